@@ -1,0 +1,18 @@
+// Converts every file below a folder into one flat target folder.
+#ifndef PAGEWISP_JOBS_DIRECTORY_JOB_H
+#define PAGEWISP_JOBS_DIRECTORY_JOB_H
+
+#include <string>
+#include <vector>
+
+#include "jobs/message_sink.h"
+
+// Appends the full path of every file below folder, at any depth, in enumeration order.
+// A folder that cannot be listed contributes nothing.
+void CollectFiles(std::string folder, std::vector<std::string>& files);
+
+// Lists the whole tree first, then converts each file into strTarget under its own base name.
+// Returns 0 or the first failure's code, after one message naming the file by its full path.
+int ConvertDirectory(const std::string& strSource, const std::string& strTarget, MessageSink& sink);
+
+#endif

@@ -1,0 +1,17 @@
+// Converts the files chosen in file mode, each into a text file beside it.
+#ifndef PAGEWISP_JOBS_FILE_LIST_JOB_H
+#define PAGEWISP_JOBS_FILE_LIST_JOB_H
+
+#include <string>
+#include <vector>
+
+#include "jobs/message_sink.h"
+
+// nSelected: how many paths the last confirmed pick produced (0 before any pick).
+// With 0 or 1 the two texts are converted as one file; otherwise every listed path is converted
+// beside itself. arrSelected is emptied whatever happens. Returns 0 or the first failure's code,
+// after showing one message that names the failing file.
+int ConvertSelectedFiles(int nSelected, std::vector<std::string>& arrSelected,
+                         const std::string& strSource, const std::string& strTarget, MessageSink& sink);
+
+#endif

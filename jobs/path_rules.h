@@ -1,0 +1,15 @@
+// How text files are named and where they go. Pure string rules: no file system access.
+#ifndef PAGEWISP_JOBS_PATH_RULES_H
+#define PAGEWISP_JOBS_PATH_RULES_H
+
+#include <string>
+#include <string_view>
+
+// The part of path behind its last separator (the whole path when there is none).
+std::string FileNameOf(std::string_view path);
+// path with its last extension replaced by ".txt".
+std::string MakeTextFileName(std::string_view path);
+// folder, one separator unless folder already ends in one, then name.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+#endif
