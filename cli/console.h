@@ -1,0 +1,23 @@
+// What the command line needs to know about, and do to, the console it writes to.
+#ifndef PAGEWISP_CLI_CONSOLE_H
+#define PAGEWISP_CLI_CONSOLE_H
+
+#include <cstdio>
+
+// True when stream goes to a terminal (a console on Windows), not to a file or a pipe.
+bool IsTerminal(std::FILE* stream);
+
+// While alive, the console shows the bytes we write (paths in the process's code page) as
+// that code page's characters; the console's previous setting comes back on destruction.
+class ConsoleOutputSetup {
+public:
+  ConsoleOutputSetup();
+  ~ConsoleOutputSetup();
+  ConsoleOutputSetup(const ConsoleOutputSetup&) = delete;
+  ConsoleOutputSetup& operator=(const ConsoleOutputSetup&) = delete;
+
+private:
+  unsigned previousCodePage_ = 0;  // 0: nothing to restore
+};
+
+#endif
