@@ -1,0 +1,23 @@
+#include "jobs/failure_message.h"
+
+#include "jobs/text_encoding.h"
+
+namespace {
+
+constexpr std::string_view kLead = "文件";
+constexpr std::string_view kTail = "转换失败，请检查EBK文件格式！";
+
+std::string Compose(std::string_view ansiName, std::string_view blank) {
+  std::string text(kLead);
+  text += blank;
+  text += AnsiToUtf8(ansiName);
+  text += blank;
+  text += kTail;
+  return text;
+}
+
+}  // namespace
+
+std::string SpacedFailureMessage(std::string_view ansiName) { return Compose(ansiName, " "); }
+
+std::string TightFailureMessage(std::string_view ansiName) { return Compose(ansiName, ""); }

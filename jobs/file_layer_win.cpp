@@ -1,0 +1,3 @@
+#include "jobs/file_layer.h"
+
+std::string AsOpenedByFileLayer(std::string_view typed) { return std::string(typed); }

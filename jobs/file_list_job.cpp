@@ -1,0 +1,61 @@
+#include "jobs/file_list_job.h"
+
+#include "engine/converter.h"
+#include "jobs/batch.h"
+#include "jobs/failure_message.h"
+#include "jobs/file_layer.h"
+#include "jobs/path_rules.h"
+
+namespace {
+
+// Shows the failing entry's message before the loop leaves, as the user would see it happen.
+class ListFailureReporter : public BatchObserver {
+public:
+  explicit ListFailureReporter(MessageSink& sink) : sink_(sink) {}
+  void AfterItem(std::size_t, std::size_t, const BatchItem& item, ConvertResult result) override {
+    if (result != CONVERT_OK) sink_.ShowMessage(TightFailureMessage(FileNameOf(item.source)));
+  }
+
+private:
+  MessageSink& sink_;
+};
+
+int ConvertTypedPair(const std::string& strSource, const std::string& strTarget, MessageSink& sink) {
+  const std::string source = AsOpenedByFileLayer(strSource);
+  const std::string target = AsOpenedByFileLayer(strTarget);
+  const ConvertResult result = ConvertEbk2File(source.c_str(), target.c_str());
+  // The message names the text as the user sees it, trailing blank and all.
+  if (result != CONVERT_OK) sink.ShowMessage(SpacedFailureMessage(FileNameOf(strSource)));
+  return result;
+}
+
+int ConvertListed(const std::vector<std::string>& arrSelected, MessageSink& sink) {
+  std::vector<BatchItem> items;
+  items.reserve(arrSelected.size());
+  for (const std::string& path : arrSelected) items.push_back(BatchItem{path, MakeTextFileName(path)});
+  ListFailureReporter reporter(sink);
+  return RunBatch(items, BatchPolicy::StopAtFirstFailure, BookConverter{}, &reporter).firstFailure;
+}
+
+// The list is emptied after every run, also when a message sink throws.
+class EmptiedOnExit {
+public:
+  explicit EmptiedOnExit(std::vector<std::string>& list) : list_(list) {}
+  ~EmptiedOnExit() { std::vector<std::string>().swap(list_); }
+  EmptiedOnExit(const EmptiedOnExit&) = delete;
+  EmptiedOnExit& operator=(const EmptiedOnExit&) = delete;
+
+private:
+  std::vector<std::string>& list_;
+};
+
+}  // namespace
+
+int ConvertSelectedFiles(int nSelected, std::vector<std::string>& arrSelected,
+                         const std::string& strSource, const std::string& strTarget, MessageSink& sink) {
+  // A count of 0 means nothing was picked yet, so the texts were typed: they are one file to convert,
+  // not an empty list to report as a success.
+  const bool typedPair = nSelected == 0 || nSelected == 1;
+  const EmptiedOnExit emptied(arrSelected);
+  return typedPair ? ConvertTypedPair(strSource, strTarget, sink) : ConvertListed(arrSelected, sink);
+}

@@ -1,0 +1,62 @@
+#include "jobs/path_rules.h"
+
+#include "jobs/path_syntax.h"
+
+namespace {
+
+constexpr std::string_view kTextSuffix = ".txt";
+constexpr std::string_view::size_type kNone = std::string_view::npos;
+
+// Position of the last character equal to the single byte `wanted`. Whole characters are compared,
+// so the trailing byte of a double-byte character never matches even when it equals `wanted`.
+std::string_view::size_type FindLastChar(std::string_view text, char wanted, const PathSyntax& syntax) {
+  std::string_view::size_type found = kNone;
+  for (std::string_view::size_type i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (syntax.isLeadByte != nullptr && syntax.isLeadByte(byte)) {
+      ++i;  // skip the trailing byte; a lead byte at the very end stands alone
+      continue;
+    }
+    if (text[i] == wanted) found = i;
+  }
+  return found;
+}
+
+bool IsCp936LeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+}  // namespace
+
+PathSyntax Cp936PathSyntax() { return PathSyntax{'\\', &IsCp936LeadByte}; }
+
+std::string FileNameOf(std::string_view path, const PathSyntax& syntax) {
+  const auto separator = FindLastChar(path, syntax.separator, syntax);
+  if (separator == kNone) return std::string(path);
+  return std::string(path.substr(separator + 1));
+}
+
+std::string MakeTextFileName(std::string_view path, const PathSyntax& syntax) {
+  const auto dot = FindLastChar(path, '.', syntax);
+  const auto separator = FindLastChar(path, syntax.separator, syntax);
+  // A name without a dot keeps all of itself: a dot in a folder name is no extension.
+  const bool hasExtension = dot != kNone && (separator == kNone || dot > separator);
+  std::string result(hasExtension ? path.substr(0, dot) : path);
+  result += kTextSuffix;
+  return result;
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name, const PathSyntax& syntax) {
+  std::string result(folder);
+  const auto separator = FindLastChar(folder, syntax.separator, syntax);
+  const bool endsInSeparator = !folder.empty() && separator == folder.size() - 1;
+  if (!endsInSeparator) result += syntax.separator;
+  result += name;
+  return result;
+}
+
+std::string FileNameOf(std::string_view path) { return FileNameOf(path, NativePathSyntax()); }
+
+std::string MakeTextFileName(std::string_view path) { return MakeTextFileName(path, NativePathSyntax()); }
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  return JoinPath(folder, name, NativePathSyntax());
+}

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/converter.h"
+#include "jobs/directory_job.h"
+#include "jobs/folder_enumeration.h"
+#include "jobs/path_rules.h"
+#include "jobs/text_encoding.h"
+#include "tests/jobs/native_files.h"
+#include "tests/jobs/recording_sink.h"
+#include "tests/support/ebk2_builder.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace {
+
+using nativefiles::BookOf;
+using nativefiles::Exists;
+using nativefiles::MakeFolder;
+using nativefiles::Read;
+using nativefiles::TextFileOf;
+using nativefiles::Write;
+
+std::string Message(const std::string& ansiPath) {
+  return "文件 " + AnsiToUtf8(ansiPath) + " 转换失败，请检查EBK文件格式！";
+}
+
+// The entries of one folder in the order the platform lists them, without "." and "..".
+std::vector<FolderEntry> EntriesOf(const std::string& folder) {
+  std::vector<FolderEntry> entries;
+  FolderEnumeration listing(folder);
+  FolderEntry entry;
+  while (listing.Next(entry)) {
+    if (entry.name != "." && entry.name != "..") entries.push_back(entry);
+  }
+  return entries;
+}
+
+class DirectoryJobTest : public ::testing::Test {
+protected:
+  // Joins UTF-8 names below the temporary folder, in the process's code page.
+  std::string At(std::initializer_list<std::string_view> utf8Names) const {
+    std::string path = dir_.path();
+    for (std::string_view name : utf8Names) path = JoinPath(path, Utf8ToAnsi(name));
+    return path;
+  }
+
+  testsupport::TempDir dir_;
+  RecordingSink sink_;
+};
+
+// 淺 ends in the byte 0x5C in code page 936: under it, the walk must not take that byte for a separator.
+TEST_F(DirectoryJobTest, ConvertsChineseTreeFlatInEnumerationOrder) {
+  const std::string source = At({"书库"});
+  MakeFolder(source);
+  MakeFolder(At({"书库", "淺"}));
+  MakeFolder(At({"out"}));
+  Write(At({"书库", "三国演义.ebk"}), BookOf("三国"));
+  Write(At({"书库", "淺", "水浒.ebk2"}), BookOf("水浒"));
+  Write(At({"书库", "z.ebk"}), BookOf("z"));
+
+  std::vector<std::string> expected;
+  for (const FolderEntry& entry : EntriesOf(source)) {
+    if (entry.isFolder) expected.push_back(At({"书库", "淺", "水浒.ebk2"}));
+    else expected.push_back(JoinPath(source, entry.name));
+  }
+  std::vector<std::string> files;
+  CollectFiles(source, files);
+  EXPECT_EQ(files, expected);
+
+  EXPECT_EQ(ConvertDirectory(source, At({"out"}), sink_), CONVERT_OK);
+  EXPECT_TRUE(sink_.messages.empty());
+  EXPECT_EQ(Read(At({"out", "三国演义.txt"})), TextFileOf("三国"));
+  EXPECT_EQ(Read(At({"out", "水浒.txt"})), TextFileOf("水浒"));
+  EXPECT_EQ(Read(At({"out", "z.txt"})), TextFileOf("z"));
+}
+
+TEST_F(DirectoryJobTest, HiddenAndExtensionlessFilesAreConvertedToo) {
+  MakeFolder(At({"src"}));
+  Write(At({"src", ".hidden"}), BookOf("hidden"));
+  Write(At({"src", "readme"}), BookOf("readme"));
+  EXPECT_EQ(ConvertDirectory(At({"src"}), dir_.path(), sink_), CONVERT_OK);
+  EXPECT_EQ(Read(At({".txt"})), TextFileOf("hidden"));
+  EXPECT_EQ(Read(At({"readme.txt"})), TextFileOf("readme"));
+}
+
+TEST_F(DirectoryJobTest, ThirdListedFileFailingStopsTheRunAndIsNamedByFullPath) {
+  const std::string source = At({"src"});
+  MakeFolder(source);
+  MakeFolder(At({"src", "子"}));
+  MakeFolder(At({"out"}));
+  for (const char* name : {"a.ebk", "b.ebk", "c.ebk"}) Write(At({"src", name}), BookOf(name));
+  for (const char* name : {"d.ebk", "e.ebk"}) Write(At({"src", "子", name}), BookOf(name));
+  std::vector<std::string> files;
+  CollectFiles(source, files);
+  ASSERT_EQ(files.size(), 5u);
+  Write(files[2], "no book");
+
+  EXPECT_NE(ConvertDirectory(source, At({"out"}), sink_), CONVERT_OK);
+
+  EXPECT_EQ(sink_.messages, std::vector<std::string>{Message(files[2])});
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string text = JoinPath(At({"out"}), MakeTextFileName(FileNameOf(files[i])));
+    EXPECT_EQ(Exists(text), i < 2) << files[i];
+  }
+}
+
+TEST_F(DirectoryJobTest, EmptyOrVanishedSourceConvertsNothingSilently) {
+  MakeFolder(At({"empty"}));
+  MakeFolder(At({"out"}));
+  for (const std::string& source : {At({"empty"}), At({"vanished"})}) {
+    EXPECT_EQ(ConvertDirectory(source, At({"out"}), sink_), CONVERT_OK) << source;
+  }
+  EXPECT_TRUE(sink_.messages.empty());
+  EXPECT_TRUE(EntriesOf(At({"out"})).empty());
+}
+
+// A drive's root comes from the folder picker with its separator: no second one may follow it.
+TEST_F(DirectoryJobTest, FolderEndingInSeparatorGetsNoDoubledSeparator) {
+  MakeFolder(At({"src"}));
+  MakeFolder(At({"src", "sub"}));
+  MakeFolder(At({"out"}));
+  Write(At({"src", "sub", "a.ebk"}), "no book");
+  const std::string source = At({"src"}) + nativefiles::kSeparator;
+
+  std::vector<std::string> files;
+  CollectFiles(source, files);
+  EXPECT_EQ(files, std::vector<std::string>{At({"src", "sub", "a.ebk"})});
+
+  Write(At({"src", "sub", "a.ebk"}), BookOf("a"));
+  EXPECT_EQ(ConvertDirectory(source, At({"out"}) + nativefiles::kSeparator, sink_), CONVERT_OK);
+  EXPECT_EQ(Read(At({"out", "a.txt"})), TextFileOf("a"));
+}
+
+TEST_F(DirectoryJobTest, LaterFileSharingATextNameReplacesTheEarlier) {
+  const std::string source = At({"src"});
+  MakeFolder(source);
+  MakeFolder(At({"src", "x"}));
+  MakeFolder(At({"src", "y"}));
+  Write(At({"src", "x", "a.ebk"}), BookOf("x"));
+  Write(At({"src", "y", "a.ebk"}), BookOf("y"));
+  Write(At({"src", "a.ebk2"}), BookOf("top"));
+  std::vector<std::string> files;
+  CollectFiles(source, files);
+  ASSERT_EQ(files.size(), 3u);
+  const std::string lastText = files.back() == At({"src", "a.ebk2"}) ? "top"
+                               : files.back() == At({"src", "x", "a.ebk"}) ? "x" : "y";
+
+  EXPECT_EQ(ConvertDirectory(source, dir_.path(), sink_), CONVERT_OK);
+  EXPECT_EQ(Read(At({"a.txt"})), TextFileOf(lastText));
+}
+
+// Choosing a source folder sets the target to it: the text files land at its top and are left out of
+// that run, but a second run lists them and stops at the first one, which is no book.
+TEST_F(DirectoryJobTest, TargetEqualToSourceWorksOnceThenFailsAtFirstTextFile) {
+  const std::string source = At({"src"});
+  MakeFolder(source);
+  MakeFolder(At({"src", "sub"}));
+  Write(At({"src", "a.ebk"}), BookOf("a"));
+  Write(At({"src", "sub", "b.ebk"}), BookOf("b"));
+
+  EXPECT_EQ(ConvertDirectory(source, source, sink_), CONVERT_OK);
+  EXPECT_TRUE(sink_.messages.empty());
+  EXPECT_EQ(Read(At({"src", "a.txt"})), TextFileOf("a"));
+  EXPECT_EQ(Read(At({"src", "b.txt"})), TextFileOf("b"));
+
+  std::vector<std::string> files;
+  CollectFiles(source, files);
+  const auto firstText = std::find_if(files.begin(), files.end(), [](const std::string& path) {
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".txt") == 0;
+  });
+  ASSERT_NE(firstText, files.end());
+  EXPECT_NE(ConvertDirectory(source, source, sink_), CONVERT_OK);
+  EXPECT_EQ(sink_.messages, std::vector<std::string>{Message(*firstText)});
+}
+
+#ifndef _WIN32
+// A link back up the tree would list the same files without end; a second link to a folder that is not
+// on the way down is followed like any folder.
+TEST_F(DirectoryJobTest, LinkLoopEndsAndOtherFolderLinksAreFollowed) {
+  const std::string source = At({"src"});
+  MakeFolder(source);
+  MakeFolder(At({"src", "sub"}));
+  MakeFolder(At({"other"}));
+  Write(At({"src", "sub", "b.ebk"}), "b");
+  Write(At({"other", "c.ebk"}), "c");
+  ASSERT_EQ(symlink(source.c_str(), At({"src", "sub", "up"}).c_str()), 0);
+  ASSERT_EQ(symlink(At({"other"}).c_str(), At({"src", "one"}).c_str()), 0);
+  ASSERT_EQ(symlink(At({"other"}).c_str(), At({"src", "two"}).c_str()), 0);
+  ASSERT_EQ(symlink(At({"nowhere"}).c_str(), At({"src", "dangling"}).c_str()), 0);
+
+  std::vector<std::string> files;
+  CollectFiles(source, files);
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{At({"src", "dangling"}), At({"src", "one", "c.ebk"}),
+                                              At({"src", "sub", "b.ebk"}), At({"src", "two", "c.ebk"})}));
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include "tests/jobs/native_files.h"
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+#include "tests/support/ebk2_builder.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
+namespace nativefiles {
+
+#ifdef _WIN32
+const char kSeparator = '\\';
+#else
+const char kSeparator = '/';
+#endif
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+void Write(const std::string& path, std::string_view bytes) {
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+    throw std::runtime_error("cannot write " + path);
+  }
+}
+
+std::string Read(const std::string& path) {
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file) throw std::runtime_error("cannot read " + path);
+  std::string bytes;
+  char buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, got);
+  return bytes;
+}
+
+bool Exists(const std::string& path) { return File(std::fopen(path.c_str(), "rb")) != nullptr; }
+
+void MakeFolder(const std::string& path) {
+#ifdef _WIN32
+  const bool made = CreateDirectoryA(path.c_str(), nullptr) != FALSE;
+#else
+  const bool made = mkdir(path.c_str(), 0755) == 0;
+#endif
+  if (!made) throw std::runtime_error("cannot make folder " + path);
+}
+
+std::string BookOf(std::string_view utf8Text) {
+  testsupport::BookSpec spec;
+  spec.blocks = testsupport::SplitBlocks(testsupport::Utf16Le(utf8Text));
+  return testsupport::BuildBook(spec);
+}
+
+std::string TextFileOf(std::string_view utf8Text) { return "\xFF\xFE" + testsupport::Utf16Le(utf8Text); }
+
+}  // namespace nativefiles
