@@ -49,10 +49,29 @@ std::string Deflate(std::string_view data, int level) {
   return out;
 }
 
+std::string IndexTables(int chapterCount, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& blockEntries) {
+  std::string index;
+  for (int c = 0; c < chapterCount; ++c) {
+    std::string chapter(kChapterEntrySize, '\0');
+    std::string title = "Chapter " + std::to_string(c + 1);
+    chapter.replace(0, title.size(), title);
+    index += chapter;
+  }
+  for (const auto& [offset, packedSize] : blockEntries) {
+    AppendU32(index, offset);
+    AppendU32(index, packedSize);
+  }
+  return index;
+}
+
 std::string BuildBook(const BookSpec& spec) {
   std::vector<std::string> packed;
   packed.reserve(spec.blocks.size());
-  for (const auto& b : spec.blocks) packed.push_back(Deflate(b, spec.compressionLevel));
+  if (spec.packedBlocks) {
+    packed = *spec.packedBlocks;
+  } else {
+    for (const auto& b : spec.blocks) packed.push_back(Deflate(b, spec.compressionLevel));
+  }
 
   // Block area: optional gap, then the blocks in table order or reversed.
   std::string area = spec.gapBytes;
@@ -69,16 +88,9 @@ std::string BuildBook(const BookSpec& spec) {
   if (spec.rawIndex) {
     index = *spec.rawIndex;
   } else {
-    for (int c = 0; c < spec.chapterCount; ++c) {
-      std::string chapter(kChapterEntrySize, '\0');
-      std::string title = "Chapter " + std::to_string(c + 1);
-      chapter.replace(0, title.size(), title);
-      index += chapter;
-    }
-    for (std::size_t i = 0; i < packed.size(); ++i) {
-      AppendU32(index, offsets[i]);
-      AppendU32(index, static_cast<std::uint32_t>(packed[i].size()));
-    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> entries;
+    for (std::size_t i = 0; i < packed.size(); ++i) entries.emplace_back(offsets[i], static_cast<std::uint32_t>(packed[i].size()));
+    index = IndexTables(spec.chapterCount, entries);
   }
   std::string packedIndex = spec.packedIndex ? *spec.packedIndex : Deflate(index, spec.compressionLevel);
 
@@ -86,7 +98,7 @@ std::string BuildBook(const BookSpec& spec) {
   header.replace(0, 4, "EBK2");
   PutU32(header, 80, spec.indexPackedSizeField.value_or(static_cast<std::uint32_t>(packedIndex.size())));
   PutU16(header, 88, static_cast<std::uint16_t>(spec.chapterCountField.value_or(static_cast<std::int16_t>(spec.chapterCount))));
-  PutU16(header, 90, static_cast<std::uint16_t>(spec.blockCountField.value_or(static_cast<std::int16_t>(spec.blocks.size()))));
+  PutU16(header, 90, static_cast<std::uint16_t>(spec.blockCountField.value_or(static_cast<std::int16_t>(packed.size()))));
 
   return header + packedIndex + area;
 }

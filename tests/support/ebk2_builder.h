@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -24,6 +25,9 @@ struct BookSpec {
   std::optional<std::int16_t> blockCountField;
   std::optional<std::string> rawIndex;  // inflated index bytes written instead of the real tables
   std::optional<std::string> packedIndex;  // packed index bytes written as they are
+  // Packed bytes written for each block as they are, instead of deflating blocks[i]
+  // (damaged streams, raw deflate, gzip, ...); blocks is then not used.
+  std::optional<std::vector<std::string>> packedBlocks;
 };
 
 // The book's bytes.
@@ -38,6 +42,9 @@ std::vector<BlockPlacement> LocateBlocks(std::string_view book);
 
 // zlib stream of data at the given level.
 std::string Deflate(std::string_view data, int level = 6);
+
+// Inflated index bytes: chapterCount chapter records, then one entry per (offset, packedSize).
+std::string IndexTables(int chapterCount, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& blockEntries);
 
 // UTF-8 to UTF-16LE bytes (no byte-order mark).
 std::string Utf16Le(std::string_view utf8);
