@@ -1,0 +1,63 @@
+// Helpers for tests that run pagewisp-cli on books in a fresh folder.
+#ifndef PAGEWISP_TESTS_CLI_CLI_FIXTURE_H
+#define PAGEWISP_TESTS_CLI_CLI_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jobs/path_rules.h"
+#include "tests/cli/run_process.h"
+#include "tests/support/ebk2_builder.h"
+
+class CliTest : public ::testing::Test {
+protected:
+  // folder/name, by the platform's own path rules.
+  static std::string Join(const std::string& folder, std::string_view name) { return JoinPath(folder, name); }
+
+  std::string InDir(std::string_view name) const { return Join(dir_.path(), name); }
+
+  // Writes a book holding utf8Text in small blocks; the folder it goes into is created.
+  static std::string WriteBook(const std::string& path, std::string_view utf8Text) {
+    testsupport::BookSpec spec;
+    spec.blocks = testsupport::SplitBlocks(testsupport::Utf16Le(utf8Text), 16);
+    WriteBookSpec(path, spec);
+    return path;
+  }
+
+  static std::string WriteBookSpec(const std::string& path, const testsupport::BookSpec& spec) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    testsupport::WriteFile(path, testsupport::BuildBook(spec));
+    return path;
+  }
+
+  // What the default output of a book holding utf8Text is.
+  static std::string Utf16Text(std::string_view utf8Text) { return "\xFF\xFE" + testsupport::Utf16Le(utf8Text); }
+
+  static std::string Cli() {
+    std::string path = PAGEWISP_CLI_PATH;
+#ifdef _WIN32
+    // Under Wine the build's paths are Unix paths; drive Z: is the Unix root there.
+    if (!path.empty() && path[0] == '/') {
+      for (char& c : path) c = c == '/' ? '\\' : c;
+      path = "Z:" + path;
+    }
+#endif
+    return path;
+  }
+
+  testsupport::ProcessResult Run(std::vector<std::string> args) const {
+    args.insert(args.begin(), Cli());
+    return testsupport::RunProcess(args, scratch_.path());
+  }
+
+  testsupport::TempDir dir_;
+
+private:
+  testsupport::TempDir scratch_;
+};
+
+#endif

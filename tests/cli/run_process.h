@@ -1,0 +1,21 @@
+// Runs a program to its end with its output captured, for tests that drive our programs from outside.
+#ifndef PAGEWISP_TESTS_CLI_RUN_PROCESS_H
+#define PAGEWISP_TESTS_CLI_RUN_PROCESS_H
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct ProcessResult {
+  int exitCode = -1;  // -1 when the program could not be started or did not exit normally
+  std::string out;    // everything written to standard output
+  std::string err;    // everything written to standard error
+};
+
+// args[0] is the program's path. Standard input is empty; output goes through files in scratchFolder.
+ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& scratchFolder);
+
+}  // namespace testsupport
+
+#endif
