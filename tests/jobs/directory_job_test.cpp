@@ -43,6 +43,10 @@ std::vector<FolderEntry> EntriesOf(const std::string& folder) {
 
 class DirectoryJobTest : public ::testing::Test {
 protected:
+  void SetUp() override {
+    if (!nativefiles::CodePageSpellsChinese()) GTEST_SKIP() << "the process's code page has no Chinese";
+  }
+
   // Joins UTF-8 names below the temporary folder, in the process's code page.
   std::string At(std::initializer_list<std::string_view> utf8Names) const {
     std::string path = dir_.path();

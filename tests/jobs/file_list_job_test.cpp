@@ -20,6 +20,10 @@ using nativefiles::Write;
 
 class FileListJobTest : public ::testing::Test {
 protected:
+  void SetUp() override {
+    if (!nativefiles::CodePageSpellsChinese()) GTEST_SKIP() << "the process's code page has no Chinese";
+  }
+
   // A path in the temporary folder; the name is UTF-8 and lands in the process's code page.
   std::string At(std::string_view utf8Name) const { return dir_ / Utf8ToAnsi(utf8Name); }
 

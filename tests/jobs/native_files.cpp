@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "jobs/text_encoding.h"
 #include "tests/support/ebk2_builder.h"
 
 #ifdef _WIN32
@@ -55,6 +56,11 @@ void MakeFolder(const std::string& path) {
   const bool made = mkdir(path.c_str(), 0755) == 0;
 #endif
   if (!made) throw std::runtime_error("cannot make folder " + path);
+}
+
+bool CodePageSpellsChinese() {
+  const std::string_view names = "书库淺";
+  return AnsiToUtf8(Utf8ToAnsi(names)) == names;
 }
 
 std::string BookOf(std::string_view utf8Text) {

@@ -15,6 +15,9 @@ std::string Read(const std::string& path);  // throws std::runtime_error when mi
 bool Exists(const std::string& path);
 void MakeFolder(const std::string& path);
 
+// Whether the process's code page can spell the Chinese names the tests use.
+bool CodePageSpellsChinese();
+
 // A valid book holding text (UTF-8), as the converter should turn it into: FF FE and UTF-16LE.
 std::string BookOf(std::string_view utf8Text);
 std::string TextFileOf(std::string_view utf8Text);
