@@ -8,7 +8,8 @@
 #include "jobs/message_sink.h"
 
 // Appends the full path of every file below folder, at any depth, in enumeration order.
-// A folder that cannot be listed contributes nothing.
+// A folder that cannot be listed contributes nothing; links to folders are followed, except to a folder
+// the walk is already inside (a loop of links).
 void CollectFiles(std::string folder, std::vector<std::string>& files);
 
 // Lists the whole tree first, then converts each file into strTarget under its own base name.

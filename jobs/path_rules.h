@@ -5,9 +5,13 @@
 #include <string>
 #include <string_view>
 
+// They work in the process's own path syntax (see jobs/path_syntax.h): separators and dots are found as
+// whole characters of its code page, never as the second byte of a double-byte character.
+
 // The part of path behind its last separator (the whole path when there is none).
 std::string FileNameOf(std::string_view path);
-// path with its last extension replaced by ".txt".
+// path with its last extension replaced by ".txt"; a file name without a dot gets ".txt" behind it
+// whole (a dot in a folder name is no extension).
 std::string MakeTextFileName(std::string_view path);
 // folder, one separator unless folder already ends in one, then name.
 std::string JoinPath(std::string_view folder, std::string_view name);
