@@ -1,0 +1,1 @@
+extern "C" __declspec(dllexport) int ImportProbeValue() { return 7; }
