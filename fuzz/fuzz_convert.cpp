@@ -1,0 +1,62 @@
+// Converts arbitrary bytes as a book, in UTF-16LE and in UTF-8, and checks what must hold
+// whatever the bytes: a known code, the same code in both encodings, a target that starts
+// with FF FE on success, and UTF-8 output that is the UTF-16LE output transcoded in one piece.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "engine/converter.h"
+#include "engine/utf8_transcoder.h"
+#include "tests/support/ebk2_builder.h"
+
+namespace {
+
+std::string ReadIfThere(const std::string& path) {
+  return testsupport::FileExists(path) ? testsupport::ReadFile(path) : std::string();
+}
+
+std::string TranscodeWhole(std::string_view utf16) {
+  engine_detail::Utf8Transcoder transcoder;
+  std::string out(engine_detail::Utf8Transcoder::MaxOutputSize(utf16.size()) + 6, '\0');
+  auto* to = reinterpret_cast<unsigned char*>(out.data());
+  std::size_t n = transcoder.Transcode(reinterpret_cast<const unsigned char*>(utf16.data()), utf16.size(), to);
+  n += transcoder.Finish(to + n);
+  out.resize(n);
+  return out;
+}
+
+void Check(bool holds, const char* what) {
+  if (!holds) {
+    std::fprintf(stderr, "fuzz_convert: %s\n", what);
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Each block can inflate to 64 KiB; books of many blocks only make the run slow, and long
+  // books are the unit tests' business.
+  if (size >= 92 && static_cast<std::int16_t>(data[90] | data[91] << 8) > 64) return -1;
+
+  static testsupport::TempDir dir;
+  static const std::string book = dir / "book.ebk2", utf16 = dir / "book.txt", utf8 = dir / "book-utf8.txt";
+  testsupport::WriteFile(book, std::string_view(reinterpret_cast<const char*>(data), size));
+  std::remove(utf16.c_str());
+  std::remove(utf8.c_str());
+
+  const ConvertResult rc = ConvertEbk2File(book.c_str(), utf16.c_str());
+  Check(rc == CONVERT_OK || rc == CONVERT_ERR_READ || rc == CONVERT_ERR_DATA || rc == CONVERT_ERR_MEMORY,
+        "unexpected result code");
+  Check(ConvertEbk2File(book.c_str(), utf8.c_str(), TextEncoding::Utf8) == rc, "UTF-8 conversion gives another code");
+  Check(testsupport::ReadFile(book) == std::string_view(reinterpret_cast<const char*>(data), size), "source changed");
+
+  const std::string text16 = ReadIfThere(utf16);
+  if (rc == CONVERT_OK) Check(text16.compare(0, 2, "\xFF\xFE") == 0, "target lacks the byte-order mark");
+  Check(testsupport::FileExists(utf16) == testsupport::FileExists(utf8), "only one encoding created a target");
+  if (text16.size() >= 2) Check(ReadIfThere(utf8) == TranscodeWhole(std::string_view(text16).substr(2)), "UTF-8 text differs");
+  return 0;
+}
