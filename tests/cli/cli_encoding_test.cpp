@@ -32,7 +32,7 @@ TEST_F(CliTest, EachEncodingWritesTheBlocksTextWithBrokenUnitsReplaced) {
     SCOPED_TRACE(c.encoding);
     const auto run = Run({book, "--encoding", c.encoding});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(testsupport::ReadFile(InDir("broken.txt")), c.expected);
+    EXPECT_EQ(ReadBytes(InDir("broken.txt")), c.expected);
   }
 }
 
@@ -43,13 +43,13 @@ TEST_F(CliTest, Utf8OutputOfAFailingBookKeepsWhatWasWritten) {
   const auto blocks = testsupport::LocateBlocks(bytes);
   bytes[blocks[1].filePosition + blocks[1].packedSize - 1] ^= 0x55;
   const std::string book = InDir("half.ebk");
-  testsupport::WriteFile(book, bytes);
+  WriteBytes(book, bytes);
 
   const auto run = Run({book, "--encoding", "utf-8"});
 
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "pagewisp-cli: " + book + ": the data is corrupt\n");
-  EXPECT_EQ(testsupport::ReadFile(InDir("half.txt")), "学而");
+  EXPECT_EQ(ReadBytes(InDir("half.txt")), "学而");
 }
 
 }  // namespace

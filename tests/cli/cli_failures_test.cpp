@@ -6,8 +6,6 @@
 namespace {
 
 using testsupport::BookSpec;
-using testsupport::FileExists;
-using testsupport::ReadFile;
 
 // A book whose only block fails its checksum when inflated.
 std::string CorruptBook() {
@@ -38,14 +36,14 @@ TEST_F(CliTest, EachFailureKindGetsItsOwnErrorLine) {
          const std::string book = InDir("short.ebk");
          BookSpec spec;
          spec.blocks = {testsupport::Utf16Le("甲")};
-         testsupport::WriteFile(book, testsupport::BuildBook(spec).substr(0, 60));
+         WriteBytes(book, testsupport::BuildBook(spec).substr(0, 60));
          return std::pair{std::vector<std::string>{book}, book};
        },
        "the file is cut short"},
       {"corrupt block",
        [&] {
          const std::string book = InDir("corrupt.ebk");
-         testsupport::WriteFile(book, CorruptBook());
+         WriteBytes(book, CorruptBook());
          return std::pair{std::vector<std::string>{book}, book};
        },
        "the data is corrupt"},
@@ -91,7 +89,7 @@ class StopOrGoOn : public CliTest {
 protected:
   void SetUp() override {
     books_ = {WriteBook(InDir("a.ebk"), "甲"), InDir("b.ebk"), WriteBook(InDir("c.ebk"), "丙")};
-    testsupport::WriteFile(books_[1], CorruptBook());
+    WriteBytes(books_[1], CorruptBook());
   }
   std::string ErrorLine() const { return "pagewisp-cli: " + books_[1] + ": the data is corrupt\n"; }
   std::vector<std::string> books_;
@@ -101,14 +99,14 @@ TEST_F(StopOrGoOn, StopsAtTheFirstFailingBookByDefault) {
   const auto run = Run(books_);
 
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(FileExists(InDir("a.txt")));
-  EXPECT_FALSE(FileExists(InDir("c.txt")));
+  EXPECT_TRUE(Exists(InDir("a.txt")));
+  EXPECT_FALSE(Exists(InDir("c.txt")));
   EXPECT_EQ(run.err, ErrorLine() + "pagewisp-cli: stopped at the first failure; 1 not tried (-k converts them too)\n");
   EXPECT_EQ(run.out, "1 converted, 0 skipped, 1 failed\n");
 }
 
 TEST_F(StopOrGoOn, KeepGoingConvertsTheRestAndSumsUpEveryFailure) {
-  testsupport::WriteFile(InDir("d.ebk"), "shorter than any header");
+  WriteBytes(InDir("d.ebk"), "shorter than any header");
   std::vector<std::string> args = books_;
   args.push_back(InDir("d.ebk"));
   args.push_back("--keep-going");
@@ -116,7 +114,7 @@ TEST_F(StopOrGoOn, KeepGoingConvertsTheRestAndSumsUpEveryFailure) {
   const auto run = Run(args);
 
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(ReadFile(InDir("c.txt")), Utf16Text("丙"));
+  EXPECT_EQ(ReadBytes(InDir("c.txt")), Utf16Text("丙"));
   EXPECT_EQ(run.err, ErrorLine() + "pagewisp-cli: " + InDir("d.ebk") + ": the file is cut short\n" +
                          "pagewisp-cli: 2 of 4 books failed:\n" +  //
                          "  " + books_[1] + ": the data is corrupt\n" +  //
@@ -131,7 +129,7 @@ TEST_F(StopOrGoOn, QuietKeepGoingPrintsTheErrorLinesAlone) {
   const auto run = Run(args);
 
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(FileExists(InDir("c.txt")));
+  EXPECT_TRUE(Exists(InDir("c.txt")));
   EXPECT_EQ(run.err, ErrorLine());
   EXPECT_EQ(run.out, "");
 }

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/file_system.h"
 #include "jobs/path_rules.h"
 #include "tests/cli/run_process.h"
 #include "tests/support/ebk2_builder.h"
@@ -29,10 +32,28 @@ protected:
   }
 
   static std::string WriteBookSpec(const std::string& path, const testsupport::BookSpec& spec) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    testsupport::WriteFile(path, testsupport::BuildBook(spec));
+    MakeDirectories(path.substr(0, path.size() - FileNameOf(path).size()));
+    WriteBytes(path, testsupport::BuildBook(spec));
     return path;
   }
+
+  // Files are reached the way the program reaches them, by the C runtime's narrow-path calls, so
+  // that both sides spell a Chinese name in the same code page.
+  static void WriteBytes(const std::string& path, std::string_view bytes) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+      throw std::runtime_error("cannot write " + path);
+    }
+  }
+  static std::string ReadBytes(const std::string& path) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) throw std::runtime_error("cannot read " + path);
+    std::string bytes;
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) bytes.append(chunk, n);
+    return bytes;
+  }
+  static bool Exists(const std::string& path) { return PathExists(path); }
 
   // What the default output of a book holding utf8Text is.
   static std::string Utf16Text(std::string_view utf8Text) { return "\xFF\xFE" + testsupport::Utf16Le(utf8Text); }

@@ -3,8 +3,6 @@
 
 namespace {
 
-using testsupport::FileExists;
-using testsupport::ReadFile;
 
 TEST_F(CliTest, BookModeWritesEachTextBesideItsBookInArgumentOrder) {
   const std::string a = WriteBook(InDir("a.ebk2"), "学而时习之");
@@ -14,8 +12,8 @@ TEST_F(CliTest, BookModeWritesEachTextBesideItsBookInArgumentOrder) {
 
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(ReadFile(InDir("a.txt")), Utf16Text("学而时习之"));
-  EXPECT_EQ(ReadFile(Join(InDir("书库"), "b.c.txt")), Utf16Text("不亦说乎"));
+  EXPECT_EQ(ReadBytes(InDir("a.txt")), Utf16Text("学而时习之"));
+  EXPECT_EQ(ReadBytes(Join(InDir("书库"), "b.c.txt")), Utf16Text("不亦说乎"));
   EXPECT_EQ(run.out, b + " -> " + Join(InDir("书库"), "b.c.txt") + "\n" +  //
                          a + " -> " + InDir("a.txt") + "\n" + "2 converted, 0 skipped, 0 failed\n");
 }
@@ -29,7 +27,7 @@ TEST_F(CliTest, QuietRunOfGoodBooksPrintsNothing) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
-  EXPECT_TRUE(FileExists(InDir("b.txt")));
+  EXPECT_TRUE(Exists(InDir("b.txt")));
 }
 
 TEST_F(CliTest, OutputOptionWritesExactlyTheNamedFile) {
@@ -38,9 +36,9 @@ TEST_F(CliTest, OutputOptionWritesExactlyTheNamedFile) {
   const auto run = Run({book, "-o", InDir("out.text")});
 
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(ReadFile(InDir("out.text")), Utf16Text("有朋自远方来"));
-  EXPECT_FALSE(FileExists(InDir("a.txt")));
-  EXPECT_FALSE(FileExists(InDir("out.txt")));
+  EXPECT_EQ(ReadBytes(InDir("out.text")), Utf16Text("有朋自远方来"));
+  EXPECT_FALSE(Exists(InDir("a.txt")));
+  EXPECT_FALSE(Exists(InDir("out.txt")));
 }
 
 TEST_F(CliTest, UsageErrorsExitTwoWithTheUsageLineAndConvertNothing) {
@@ -65,8 +63,8 @@ TEST_F(CliTest, UsageErrorsExitTwoWithTheUsageLineAndConvertNothing) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("\nUsage: pagewisp-cli "), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_FALSE(FileExists(InDir("a.txt")));
-    EXPECT_FALSE(FileExists(InDir("x.txt")));
+    EXPECT_FALSE(Exists(InDir("a.txt")));
+    EXPECT_FALSE(Exists(InDir("x.txt")));
   }
 }
 
@@ -84,19 +82,19 @@ TEST_F(CliTest, HelpAndVersionSucceedOnStandardOutput) {
 TEST_F(CliTest, SkipExistingLeavesExistingTextFilesAlone) {
   const std::string a = WriteBook(InDir("a.ebk"), "甲");
   const std::string b = WriteBook(InDir("b.ebk"), "乙");
-  testsupport::WriteFile(InDir("a.txt"), "kept");
+  WriteBytes(InDir("a.txt"), "kept");
 
   const auto skipping = Run({"--skip-existing", "-v", a, b});
 
   EXPECT_EQ(skipping.exitCode, 0);
-  EXPECT_EQ(ReadFile(InDir("a.txt")), "kept");
-  EXPECT_EQ(ReadFile(InDir("b.txt")), Utf16Text("乙"));
+  EXPECT_EQ(ReadBytes(InDir("a.txt")), "kept");
+  EXPECT_EQ(ReadBytes(InDir("b.txt")), Utf16Text("乙"));
   EXPECT_EQ(skipping.out, a + ": skipped, " + InDir("a.txt") + " exists\n" + b + " -> " + InDir("b.txt") +
                               "\n1 converted, 1 skipped, 0 failed\n");
 
   const auto replacing = Run({a});
   EXPECT_EQ(replacing.exitCode, 0);
-  EXPECT_EQ(ReadFile(InDir("a.txt")), Utf16Text("甲"));
+  EXPECT_EQ(ReadBytes(InDir("a.txt")), Utf16Text("甲"));
 }
 
 TEST_F(CliTest, FolderModeFlattensEveryBookIntoTheTargetFolder) {
@@ -121,8 +119,8 @@ TEST_F(CliTest, FolderModeFlattensEveryBookIntoTheTargetFolder) {
     const auto run = Run(args);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "2 converted, 0 skipped, 0 failed\n");
-    EXPECT_EQ(ReadFile(Join(c.target, "a.txt")), Utf16Text("甲"));
-    EXPECT_EQ(ReadFile(Join(c.target, "b.txt")), Utf16Text("乙"));
+    EXPECT_EQ(ReadBytes(Join(c.target, "a.txt")), Utf16Text("甲"));
+    EXPECT_EQ(ReadBytes(Join(c.target, "b.txt")), Utf16Text("乙"));
   }
 }
 
@@ -133,15 +131,15 @@ TEST_F(CliTest, KeepTreeKeepsSameNamedBooksInTwoFoldersApart) {
   WriteBook(Join(Join(Join(source, "y"), "深"), "a.ebk"), "下");
 
   // The folder as given, and with a separator at its end: the subfolder chain is the same.
-  for (const std::string& folderArg : {source, JoinPath(source, "")}) {
+  const std::vector<std::pair<std::string, std::string>> folderAndTarget = {
+      {source, InDir("out")}, {JoinPath(source, ""), InDir("out2")}};
+  for (const auto& [folderArg, target] : folderAndTarget) {
     SCOPED_TRACE(folderArg);
-    const std::string target = InDir("out");
-    std::filesystem::remove_all(target);
     const auto run = Run({"-r", folderArg, "-o", target, "--keep-tree"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(ReadFile(Join(target, "a.txt")), Utf16Text("上"));
-    EXPECT_EQ(ReadFile(Join(Join(target, "x"), "a.txt")), Utf16Text("中"));
-    EXPECT_EQ(ReadFile(Join(Join(Join(target, "y"), "深"), "a.txt")), Utf16Text("下"));
+    EXPECT_EQ(ReadBytes(Join(target, "a.txt")), Utf16Text("上"));
+    EXPECT_EQ(ReadBytes(Join(Join(target, "x"), "a.txt")), Utf16Text("中"));
+    EXPECT_EQ(ReadBytes(Join(Join(Join(target, "y"), "深"), "a.txt")), Utf16Text("下"));
   }
 }
 
@@ -163,7 +161,7 @@ namespace {
 
 TEST_F(CliTest, ProgressLineIsRewrittenInPlaceOnATerminal) {
   const std::string script = "/usr/bin/script";  // util-linux: runs a command on a pseudo-terminal
-  if (!FileExists(script)) GTEST_SKIP() << "needs " << script;
+  if (!Exists(script)) GTEST_SKIP() << "needs " << script;
   const std::string a = WriteBook(InDir("a.ebk"), "甲");
   const std::string b = WriteBook(InDir("乙.ebk"), "乙");
 
@@ -176,6 +174,26 @@ TEST_F(CliTest, ProgressLineIsRewrittenInPlaceOnATerminal) {
   EXPECT_NE(run.out.find("\r[1/2] 乙.ebk"), std::string::npos) << run.out;
   // The line is wiped before the summary, so the summary starts a clean line.
   EXPECT_NE(run.out.find("\r2 converted, 0 skipped, 0 failed"), std::string::npos) << run.out;
+}
+
+}  // namespace
+#endif
+
+#ifdef _WIN32
+namespace {
+
+// cmd.exe hands wildcards over unexpanded; the program expands them as a Unix shell would.
+TEST_F(CliTest, ExpandsWildcardArgumentsItself) {
+  WriteBook(InDir("论语.ebk"), "甲");
+  WriteBook(InDir("b.ebk"), "乙");
+  WriteBook(InDir("c.epub"), "丙");
+
+  const auto run = Run({"-q", InDir("*.ebk")});
+
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadBytes(InDir("论语.txt")), Utf16Text("甲"));
+  EXPECT_EQ(ReadBytes(InDir("b.txt")), Utf16Text("乙"));
+  EXPECT_FALSE(Exists(InDir("c.txt")));
 }
 
 }  // namespace

@@ -47,6 +47,16 @@ HANDLE OpenInheritable(const std::string& path, DWORD access, DWORD disposition)
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// The C runtime writes "\r\n" for each "\n" of a text stream; tests compare the lines themselves.
+std::string WithoutCarriageReturnsBeforeNewlines(const std::string& text) {
+  std::string lines;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    lines += text[i];
+  }
+  return lines;
+}
+
 }  // namespace
 
 ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& scratchFolder) {
@@ -60,7 +70,10 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
     if (!out.valid() || !err.valid()) return result;
 
     std::string commandLine;
-    for (const std::string& arg : args) commandLine += (commandLine.empty() ? "" : " ") + QuoteArgument(arg);
+    for (const std::string& arg : args) {
+      if (!commandLine.empty()) commandLine += ' ';
+      commandLine += QuoteArgument(arg);
+    }
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -78,8 +91,8 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
     DWORD exitCode = 0;
     if (GetExitCodeProcess(process.hProcess, &exitCode)) result.exitCode = static_cast<int>(exitCode);
   }
-  result.out = ReadFile(outPath);
-  result.err = ReadFile(errPath);
+  result.out = WithoutCarriageReturnsBeforeNewlines(ReadFile(outPath));
+  result.err = WithoutCarriageReturnsBeforeNewlines(ReadFile(errPath));
   return result;
 }
 
