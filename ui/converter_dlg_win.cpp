@@ -1,0 +1,232 @@
+#include "ui/converter_dlg.h"
+
+#include "jobs/directory_job.h"
+#include "jobs/file_list_job.h"
+#include "jobs/path_rules.h"
+#include "ui/about_dlg.h"
+#include "ui/framework/app_win.h"
+#include "ui/framework/data_exchange_win.h"
+#include "ui/framework/shell_rules.h"
+#include "ui/framework/text_win.h"
+#include "ui/resource.h"
+
+namespace {
+
+constexpr char kEmptyFieldMessage[] = "请先选择待转换的Ebk2文件存放的目录或者待转换的Ebk2文件！";
+
+std::string LoadStringAnsi(UINT id) {
+  const wchar_t* text = nullptr;
+  HINSTANCE module = AfxGetApp() ? AfxGetApp()->m_hInstance : GetModuleHandleW(nullptr);
+  const int length = LoadStringW(module, id, reinterpret_cast<LPWSTR>(&text), 0);
+  if (length <= 0 || !text) return {};
+  return WideToAnsi(std::wstring_view(text, static_cast<std::size_t>(length)));
+}
+
+HINSTANCE ResourceModule() { return AfxGetApp() ? AfxGetApp()->m_hInstance : GetModuleHandleW(nullptr); }
+
+}  // namespace
+
+CConverterDlg::CConverterDlg(HWND parent) : CConverterDlg(ConverterDlgServices{}, parent) {}
+
+CConverterDlg::CConverterDlg(const ConverterDlgServices& services, HWND parent)
+    : CDialog(IDD_CONVERTER_DIALOG, parent),
+      m_nSelected(0),
+      m_bByDirectory(FALSE),
+      m_hIcon(LoadIconW(ResourceModule(), MAKEINTRESOURCEW(IDR_MAINFRAME))),
+      m_filePicker(services.filePicker),
+      m_folderPicker(services.folderPicker),
+      m_messages(services.messages ? services.messages : &m_boxSink) {
+  if (!m_filePicker) {
+    m_systemFilePicker = MakeSystemFilePicker();
+    m_filePicker = m_systemFilePicker.get();
+  }
+  if (!m_folderPicker) {
+    m_systemFolderPicker = MakeSystemFolderPicker();
+    m_folderPicker = m_systemFolderPicker.get();
+  }
+}
+
+// The icon is a shared resource handle: it is never destroyed.
+CConverterDlg::~CConverterDlg() = default;
+
+void CConverterDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Text(pDX, IDC_SOURCE_PATH, m_strSource);
+  DDX_Text(pDX, IDC_TARGET_PATH, m_strTarget);
+  DDX_Check(pDX, IDC_BY_DIRECTORY, m_bByDirectory);
+}
+
+bool CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (message) {
+    case WM_SYSCOMMAND: {
+      // Commands other than the about item go on to the default processing.
+      if (!IsAboutCommand(wParam)) return false;
+      OnSysCommand(static_cast<UINT>(wParam), lParam);
+      return true;
+    }
+    case WM_PAINT:
+      return OnPaint();
+    case WM_QUERYDRAGICON:
+      result = reinterpret_cast<LRESULT>(OnQueryDragIcon());
+      return true;
+    case WM_COMMAND:
+      if (HIWORD(wParam) != BN_CLICKED) return false;
+      switch (LOWORD(wParam)) {
+        case IDC_BROWSE_SOURCE:
+          OnBrowseSource();
+          return true;
+        case IDC_BROWSE_TARGET:
+          OnBrowseTarget();
+          return true;
+        case IDC_BY_DIRECTORY:
+          OnByDirectory();
+          return true;
+        default:
+          return false;
+      }
+    default:
+      return false;
+  }
+}
+
+BOOL CConverterDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+
+  // The about item at the end of the system menu, behind a separator.
+  if (HMENU systemMenu = GetSystemMenu(m_hWnd, FALSE)) {
+    const std::string aboutText = LoadStringAnsi(IDS_ABOUTBOX);
+    if (!aboutText.empty()) {
+      AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+      AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, AnsiToWide(aboutText).c_str());
+    }
+  }
+
+  SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+  SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+
+  const int length = GetWindowTextLengthW(m_hWnd);
+  std::wstring caption(static_cast<std::size_t>(length) + 1, L'\0');
+  caption.resize(static_cast<std::size_t>(GetWindowTextW(m_hWnd, caption.data(), length + 1)));
+  m_strTitle = WideToAnsi(caption);
+
+  return TRUE;  // the focus goes to the first tab stop, the Convert button
+}
+
+void CConverterDlg::OnOK() {
+  UpdateData(TRUE);
+  if (m_strSource.empty() || m_strTarget.empty()) {
+    m_messages->ShowMessage(kEmptyFieldMessage);
+    return;
+  }
+  const int result = m_bByDirectory ? ConvertDirectory() : ConvertSelectedFiles();
+  ShowStatus(LoadStringAnsi(result == 0 ? IDS_CONVERT_SUCCEEDED : IDS_CONVERT_FAILED));
+  // The dialog stays open: Convert never ends it.
+}
+
+void CConverterDlg::OnCancel() { CDialog::OnCancel(); }
+
+void CConverterDlg::ShowStatus(std::string status) {
+  SetWindowTextW(m_hWnd, AnsiToWide(m_strTitle + " - " + status).c_str());
+}
+
+void CConverterDlg::OnBrowseSource() {
+  // The controls are not read first: text typed since the last read gives way to the stored text.
+  if (m_bByDirectory)
+    ChooseFolder(0);
+  else
+    SelectSourceFiles();
+  UpdateData(FALSE);
+}
+
+void CConverterDlg::OnBrowseTarget() { ChooseFolder(1); }
+
+void CConverterDlg::OnByDirectory() {
+  UpdateData(TRUE);
+  if (m_bByDirectory) {
+    SetReadOnly(IDC_SOURCE_PATH, TRUE);
+    SetReadOnly(IDC_TARGET_PATH, TRUE);
+    SetDlgItemTextW(m_hWnd, IDC_SOURCE_LABEL, Utf8ToWide("选择要转换的目录：").c_str());
+    SetDlgItemTextW(m_hWnd, IDC_TARGET_LABEL, Utf8ToWide("转换输出的目录：").c_str());
+    ShowWindow(GetDlgItem(IDC_BROWSE_TARGET), SW_SHOW);
+  } else {
+    SetReadOnly(IDC_SOURCE_PATH, FALSE);
+    SetReadOnly(IDC_TARGET_PATH, FALSE);
+    SetDlgItemTextW(m_hWnd, IDC_SOURCE_LABEL, Utf8ToWide("选择要转换的文件：").c_str());
+    SetDlgItemTextW(m_hWnd, IDC_TARGET_LABEL, Utf8ToWide("转换输出的文件：").c_str());
+    ShowWindow(GetDlgItem(IDC_BROWSE_TARGET), SW_HIDE);
+  }
+  // The list and its count survive a mode switch; only the texts go.
+  m_strSource = "";
+  m_strTarget = "";
+  UpdateData(FALSE);
+}
+
+void CConverterDlg::SelectSourceFiles() {
+  std::vector<std::string> chosen;
+  if (!m_filePicker->PickFiles(m_hWnd, chosen)) return;  // cancel or overflow changes nothing
+
+  m_arrSelected = std::move(chosen);
+  m_nSelected = 0;
+  m_strSource = "";
+  m_strTarget = "";
+  for (const std::string& path : m_arrSelected) {
+    m_strSource += path + " ";
+    m_strTarget += MakeTextFileName(path) + " ";
+    ++m_nSelected;
+  }
+  // Only one picked file may be edited before converting; a list is a display.
+  const BOOL readOnly = m_nSelected == 1 ? FALSE : TRUE;
+  SetReadOnly(IDC_SOURCE_PATH, readOnly);
+  SetReadOnly(IDC_TARGET_PATH, readOnly);
+}
+
+void CConverterDlg::ChooseFolder(int selector) {
+  const std::string folder = BrowseForFolder();
+  if (selector == 0) {
+    // The target folder starts out equal to the source folder.
+    m_strSource = folder;
+    m_strTarget = folder;
+  } else {
+    m_strTarget = folder;
+  }
+  UpdateData(FALSE);
+}
+
+std::string CConverterDlg::BrowseForFolder() { return m_folderPicker->PickFolder(m_hWnd); }
+
+int CConverterDlg::ConvertSelectedFiles() {
+  return ::ConvertSelectedFiles(m_nSelected, m_arrSelected, m_strSource, m_strTarget, *m_messages);
+}
+
+int CConverterDlg::ConvertDirectory() { return ::ConvertDirectory(m_strSource, m_strTarget, *m_messages); }
+
+void CConverterDlg::CollectFiles(std::string folder, std::vector<std::string>& files) {
+  ::CollectFiles(std::move(folder), files);
+}
+
+void CConverterDlg::OnSysCommand(UINT nID, LPARAM) {
+  if (IsAboutCommand(nID)) {
+    CAboutDlg dlgAbout;
+    dlgAbout.DoModal();
+  }
+}
+
+bool CConverterDlg::OnPaint() {
+  if (!IsIconic(m_hWnd)) return false;  // the dialog paints itself as usual
+  PAINTSTRUCT paint{};
+  HDC dc = BeginPaint(m_hWnd, &paint);
+  SendMessageW(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  RECT client{};
+  GetClientRect(m_hWnd, &client);
+  const IconPosition at = MinimisedIconPosition(client.right - client.left, client.bottom - client.top,
+                                                GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+  DrawIcon(dc, at.x, at.y, m_hIcon);
+  EndPaint(m_hWnd, &paint);
+  return true;
+}
+
+HCURSOR CConverterDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
+
+void CConverterDlg::SetReadOnly(int id, BOOL readOnly) {
+  SendMessageW(GetDlgItem(id), EM_SETREADONLY, static_cast<WPARAM>(readOnly), 0);
+}

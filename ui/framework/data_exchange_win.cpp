@@ -1,0 +1,29 @@
+#include "ui/framework/data_exchange_win.h"
+
+#include "ui/framework/dialog_win.h"
+#include "ui/framework/text_win.h"
+
+HWND CDataExchange::Control(int id) const { return m_pDlgWnd->GetDlgItem(id); }
+
+void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
+  HWND control = pDX->Control(id);
+  if (!control) return;
+  if (pDX->m_bSaveAndValidate) {
+    const int length = GetWindowTextLengthW(control);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(control, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    value = WideToAnsi(text);
+  } else {
+    SetWindowTextW(control, AnsiToWide(value).c_str());
+  }
+}
+
+void DDX_Check(CDataExchange* pDX, int id, BOOL& value) {
+  HWND control = pDX->Control(id);
+  if (!control) return;
+  if (pDX->m_bSaveAndValidate)
+    value = static_cast<BOOL>(SendMessageW(control, BM_GETCHECK, 0, 0));
+  else
+    SendMessageW(control, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+}

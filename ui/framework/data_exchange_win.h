@@ -1,0 +1,25 @@
+// Dialog data exchange: binds members to controls, in the direction UpdateData asks for.
+#ifndef PAGEWISP_UI_FRAMEWORK_DATA_EXCHANGE_WIN_H
+#define PAGEWISP_UI_FRAMEWORK_DATA_EXCHANGE_WIN_H
+
+#include <windows.h>
+
+#include <string>
+
+class CDialog;
+
+class CDataExchange {
+public:
+  CDataExchange(CDialog* dialog, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
+  HWND Control(int id) const;
+
+  BOOL m_bSaveAndValidate;  // TRUE: controls into members
+  CDialog* m_pDlgWnd;
+};
+
+// Text of an edit control and a string in the process code page.
+void DDX_Text(CDataExchange* pDX, int id, std::string& value);
+// State of a check box: 0 clear, 1 checked.
+void DDX_Check(CDataExchange* pDX, int id, BOOL& value);
+
+#endif

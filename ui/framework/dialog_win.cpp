@@ -1,0 +1,209 @@
+#include "ui/framework/dialog_win.h"
+
+#include "ui/framework/app_win.h"
+#include "ui/framework/data_exchange_win.h"
+#include "ui/framework/text_win.h"
+
+namespace {
+
+// Marks windows made by CDialog, so that FromHandle never takes another dialog's data for ours.
+constexpr wchar_t kDialogProperty[] = L"Pagewisp.CDialog";
+
+// Messages whose result a dialog procedure returns directly instead of through DWLP_MSGRESULT.
+bool ReturnsResultDirectly(UINT message) {
+  switch (message) {
+    case WM_CHARTOITEM:
+    case WM_COMPAREITEM:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_INITDIALOG:
+    case WM_QUERYDRAGICON:
+    case WM_VKEYTOITEM:
+      return true;
+    default:
+      return false;
+  }
+}
+
+HWND DefaultOwner(const CDialog* self) {
+  CWinApp* app = AfxGetApp();
+  if (!app || !app->m_pMainWnd || app->m_pMainWnd == self) return nullptr;
+  return app->m_pMainWnd->GetSafeHwnd();
+}
+
+}  // namespace
+
+CDialog::CDialog(UINT templateId, HWND parent) : m_templateId(templateId), m_parent(parent) {}
+
+CDialog::~CDialog() {
+  if (m_hWnd) {
+    HWND window = m_hWnd;
+    Detach();
+    DestroyWindow(window);
+  }
+}
+
+INT_PTR CDialog::DoModal() {
+  HWND owner = m_parent ? m_parent : DefaultOwner(this);
+  m_modal = true;
+  const INT_PTR result = DialogBoxParamW(AfxGetApp() ? AfxGetApp()->m_hInstance : GetModuleHandleW(nullptr),
+                                         MAKEINTRESOURCEW(m_templateId), owner, DialogProc,
+                                         reinterpret_cast<LPARAM>(this));
+  m_modal = false;
+  return result;
+}
+
+bool CDialog::Create(HWND parent) {
+  if (parent) m_parent = parent;
+  m_modal = false;
+  HWND window = CreateDialogParamW(AfxGetApp() ? AfxGetApp()->m_hInstance : GetModuleHandleW(nullptr),
+                                   MAKEINTRESOURCEW(m_templateId), m_parent, DialogProc,
+                                   reinterpret_cast<LPARAM>(this));
+  return window != nullptr;
+}
+
+void CDialog::EndDialog(INT_PTR result) {
+  if (!m_hWnd) return;
+  if (m_modal)
+    ::EndDialog(m_hWnd, result);
+  else
+    DestroyWindow(m_hWnd);
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate) {
+  if (!m_hWnd) return FALSE;
+  CDataExchange exchange(this, saveAndValidate);
+  DoDataExchange(&exchange);
+  return TRUE;
+}
+
+void CDialog::MessageBoxUtf8(std::string_view utf8Text) {
+  CWinApp* app = AfxGetApp();
+  const std::wstring caption = app ? app->DisplayNameWide() : std::wstring();
+  ::MessageBoxW(m_hWnd, Utf8ToWide(utf8Text).c_str(), caption.c_str(), MB_OK);
+}
+
+CDialog* CDialog::FromHandle(HWND window) {
+  if (!window) return nullptr;
+  return static_cast<CDialog*>(GetPropW(window, kDialogProperty));
+}
+
+BOOL CDialog::OnInitDialog() {
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+void CDialog::OnOK() {
+  UpdateData(TRUE);
+  EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+bool CDialog::OnMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+void CDialog::Attach(HWND window) {
+  m_hWnd = window;
+  SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(this));
+  SetPropW(window, kDialogProperty, this);
+}
+
+void CDialog::Detach() {
+  if (!m_hWnd) return;
+  RemovePropW(m_hWnd, kDialogProperty);
+  SetWindowLongPtrW(m_hWnd, DWLP_USER, 0);
+  if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
+  m_hWnd = nullptr;
+}
+
+void CDialog::CenterOverOwner() {
+  RECT window{};
+  GetWindowRect(m_hWnd, &window);
+  HWND owner = GetWindow(m_hWnd, GW_OWNER);
+  RECT area{};
+  if (owner && IsWindowVisible(owner) && !IsIconic(owner)) {
+    GetWindowRect(owner, &area);
+  } else {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    area = monitor.rcWork;
+  }
+  const int width = window.right - window.left;
+  const int height = window.bottom - window.top;
+  const int x = area.left + ((area.right - area.left) - width) / 2;
+  const int y = area.top + ((area.bottom - area.top) - height) / 2;
+  SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CDialog::OnHelpRequest(const HELPINFO* info) {
+  // F1 in a top-level dialog with no Shift, Ctrl or Alt held becomes the Help command of the
+  // main window, which the application answers.
+  if (!info || info->iContextType != HELPINFO_WINDOW) return;
+  if (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return;
+  if (GetWindowLongPtrW(m_hWnd, GWL_STYLE) & WS_CHILD) return;
+  CWinApp* app = AfxGetApp();
+  HWND target = (app && app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd()) ? app->m_pMainWnd->GetSafeHwnd() : m_hWnd;
+  SendMessageW(target, WM_COMMAND, MAKEWPARAM(ID_HELP, 0), 0);
+}
+
+INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // No exception may cross the system's code that called us.
+  try {
+    if (message == WM_INITDIALOG) reinterpret_cast<CDialog*>(lParam)->Attach(window);
+    CDialog* dialog = reinterpret_cast<CDialog*>(GetWindowLongPtrW(window, DWLP_USER));
+    if (!dialog) return FALSE;
+    return dialog->Dispatch(message, wParam, lParam);
+  } catch (...) {
+    return FALSE;
+  }
+}
+
+INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      const BOOL focusDefault = OnInitDialog();
+      if (m_hWnd) CenterOverOwner();
+      return focusDefault;
+    }
+    case WM_NCDESTROY:
+      Detach();
+      return FALSE;
+    case WM_HELP:
+      OnHelpRequest(reinterpret_cast<const HELPINFO*>(lParam));
+      SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, TRUE);
+      return TRUE;
+    default:
+      break;
+  }
+
+  LRESULT result = 0;
+  if (OnMessage(message, wParam, lParam, result)) {
+    if (ReturnsResultDirectly(message)) return static_cast<INT_PTR>(result);
+    if (m_hWnd) SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, result);
+    return TRUE;
+  }
+
+  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+    switch (LOWORD(wParam)) {
+      case IDOK:
+        OnOK();
+        return TRUE;
+      case IDCANCEL:
+        OnCancel();
+        return TRUE;
+      case ID_HELP:
+        if (CWinApp* app = AfxGetApp()) app->OnHelp();
+        return TRUE;
+      default:
+        break;
+    }
+  }
+  return FALSE;
+}
