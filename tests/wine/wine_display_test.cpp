@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,31 +20,52 @@ TEST(WineDisplay, WindowsOpenWithChineseTitles) {
   DestroyWindow(window);
 }
 
-TEST(WineDisplay, DialogFontIsReplacedByChineseFont) {
+struct FontChoice {
+  std::wstring face;
+  std::wstring glyphsOf;  // characters the chosen font must have
+};
+
+FontChoice ChooseFont(const wchar_t* face, const std::wstring& text) {
+  FontChoice choice;
   HDC dc = CreateCompatibleDC(nullptr);
-  ASSERT_NE(dc, nullptr);
   LOGFONTW request = {};
   request.lfHeight = -12;
   request.lfCharSet = DEFAULT_CHARSET;
-  wcscpy_s(request.lfFaceName, L"宋体");
+  wcscpy_s(request.lfFaceName, face);
   HFONT font = CreateFontIndirectW(&request);
   HGDIOBJ previous = SelectObject(dc, font);
-
-  wchar_t face[LF_FACESIZE] = {};
-  GetTextFaceW(dc, LF_FACESIZE, face);
-  const wchar_t text[] = L"转换失败";
-  WORD glyphs[4] = {};
-  DWORD mapped = GetGlyphIndicesW(dc, text, 4, glyphs, GGI_MARK_NONEXISTING_GLYPHS);
-
+  wchar_t chosen[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, chosen);
+  choice.face = chosen;
+  std::vector<WORD> glyphs(text.size());
+  GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (glyphs[i] != 0xFFFF) choice.glyphsOf += text[i];
+  }
   SelectObject(dc, previous);
   DeleteObject(font);
   DeleteDC(dc);
+  return choice;
+}
 
-  // Wine has no font of that name; only the prefix's font replacement answers to it. Without it a
-  // Chinese locale happens to pick another Chinese font, but others get one without the glyphs.
-  EXPECT_EQ(std::wstring(face), L"宋体");
-  ASSERT_EQ(mapped, 4u);
-  for (WORD glyph : glyphs) EXPECT_NE(glyph, 0xFFFF) << "font chosen for 宋体 lacks Chinese glyphs";
+TEST(WineDisplay, FontsOfDialogsAndCaptionsAreThere) {
+  // Wine has no font named 宋体; only the prefix's font replacement answers to it. Without it a
+  // Chinese locale happens to pick another Chinese font, but others pick one without the glyphs.
+  // Marlett draws the caption buttons; Tahoma is what dialogs get for MS Shell Dlg.
+  struct Case {
+    const wchar_t* face;
+    std::wstring text;
+  };
+  const Case cases[] = {
+      {L"宋体", L"转换失败Pagewisp"},
+      {L"Marlett", L"r"},
+      {L"Tahoma", L"Pagewisp"},
+  };
+  for (const Case& c : cases) {
+    FontChoice choice = ChooseFont(c.face, c.text);
+    EXPECT_EQ(choice.face, c.face);
+    EXPECT_EQ(choice.glyphsOf, c.text) << "glyphs missing in the font chosen for " << testing::PrintToString(std::wstring(c.face));
+  }
 }
 
 }  // namespace
