@@ -50,12 +50,15 @@ endfunction()
 
 # pagewisp_add_wine_gui_test(name SOURCES a.cpp LIBS lib1 [PROPERTIES prop value ...])
 # A GoogleTest program that opens windows. Under Wine it gets the prefix's display (an Xvfb when
-# no DISPLAY is set), the label wine-gui (in place of wine), and the lock pagewisp_display, so that no two such
-# programs run at once: without a window manager, two of them would take the focus from each other.
+# no DISPLAY is set), the label wine-gui (in place of wine), and the lock pagewisp_display, so that
+# no two such programs run at once: without a window manager they would take each other's focus.
+# A modal window that nobody closes must fail the test instead of holding the run for 25 minutes,
+# hence the short timeout (PROPERTIES TIMEOUT n overrides it).
+set(PAGEWISP_GUI_TEST_PROPERTIES RESOURCE_LOCK pagewisp_display LABELS wine-gui TIMEOUT 120)
 function(pagewisp_add_wine_gui_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   pagewisp_add_gtest(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS}
-    PROPERTIES RESOURCE_LOCK pagewisp_display LABELS wine-gui ${ARG_PROPERTIES})
+    PROPERTIES ${PAGEWISP_GUI_TEST_PROPERTIES} ${ARG_PROPERTIES})
 endfunction()
 
 # pagewisp_wine_tests([GUI] test...)
@@ -66,7 +69,7 @@ function(pagewisp_wine_tests)
   cmake_parse_arguments(ARG "GUI" "" "" ${ARGN})
   _pagewisp_test_properties(props)
   if(ARG_GUI)
-    list(APPEND props RESOURCE_LOCK pagewisp_display LABELS wine-gui)
+    list(APPEND props ${PAGEWISP_GUI_TEST_PROPERTIES})
   endif()
   set_tests_properties(${ARG_UNPARSED_ARGUMENTS} PROPERTIES ${props})
 endfunction()
