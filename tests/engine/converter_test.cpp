@@ -105,6 +105,9 @@ TEST(ConvertEbk2File, RefusesTargetThatIsTheSourceUnderAnotherName) {
   if (!ec) spellings.push_back(dir / "hard.ebk2");
   fs::create_symlink(fs::path(source), fs::path(dir / "soft.ebk2"), ec);
   if (!ec) spellings.push_back(dir / "soft.ebk2");
+#ifdef _WIN32
+  spellings.push_back(dir / "BOOK.EBK2");  // names differ only in case on Windows
+#endif
 
   for (const std::string& target : spellings) {
     SCOPED_TRACE(target);

@@ -1,0 +1,91 @@
+#include "engine/ebk2_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/ebk2_builder.h"
+
+namespace {
+
+using testsupport::BookSpec;
+using testsupport::BuildBook;
+using testsupport::TempDir;
+using testsupport::Utf16Le;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File OpenBook(const TempDir& dir, const std::string& bytes) {
+  testsupport::WriteFile(dir / "book.ebk2", bytes);
+  return File(std::fopen((dir / "book.ebk2").c_str(), "rb"));
+}
+
+TEST(ReadEbk2Header, DecodesFieldsLittleEndianWithSignedCounts) {
+  TempDir dir;
+  std::string bytes(120, '\x11');
+  const unsigned char fields[] = {0xEF, 0xCD, 0xAB, 0x89, 0, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0x7F};
+  std::memcpy(bytes.data() + 80, fields, sizeof fields);
+  File f = OpenBook(dir, bytes);
+  std::fseek(f.get(), 50, SEEK_SET);  // the step positions the stream itself
+  Ebk2Header header;
+  ASSERT_EQ(ReadEbk2Header(f.get(), &header), CONVERT_OK);
+  EXPECT_EQ(header.indexPackedSize, 0x89ABCDEFu);
+  EXPECT_EQ(header.chapterCount, -2);
+  EXPECT_EQ(header.blockCount, 32767);
+  EXPECT_EQ(std::ftell(f.get()), 104);
+}
+
+TEST(ReadEbk2Index, CopiesChapterRecordsAndBlockEntriesIntoGivenDestinations) {
+  TempDir dir;
+  BookSpec spec;
+  spec.chapterCount = 3;
+  spec.blocks = {Utf16Le("甲"), Utf16Le("乙丙")};
+  const std::string bytes = BuildBook(spec);
+  const auto placements = testsupport::LocateBlocks(bytes);
+  File f = OpenBook(dir, bytes);
+  Ebk2Header header;
+  ASSERT_EQ(ReadEbk2Header(f.get(), &header), CONVERT_OK);
+
+  std::vector<Ebk2ChapterEntry> chapters(3);
+  std::vector<Ebk2BlockEntry> blocks(2);
+  ASSERT_EQ(ReadEbk2Index(f.get(), header, chapters.data(), blocks.data()), CONVERT_OK);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(chapters[2].bytes), 9), "Chapter 3");
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(104 + header.indexPackedSize + blocks[i].offset, placements[i].filePosition);
+    EXPECT_EQ(blocks[i].packedSize, placements[i].packedSize);
+  }
+  // Either destination may be left out.
+  ASSERT_EQ(ReadEbk2Header(f.get(), &header), CONVERT_OK);
+  EXPECT_EQ(ReadEbk2Index(f.get(), header, nullptr, nullptr), CONVERT_OK);
+}
+
+TEST(ReadEbk2Block, ReadsBlocksInAnyOrderWithinTheGivenCapacity) {
+  TempDir dir;
+  BookSpec spec;
+  spec.blocks = {Utf16Le("春眠不觉晓"), Utf16Le("处处闻啼鸟")};
+  File f = OpenBook(dir, BuildBook(spec));
+  Ebk2Header header;
+  std::vector<Ebk2BlockEntry> blocks(2);
+  ASSERT_EQ(ReadEbk2Header(f.get(), &header), CONVERT_OK);
+  ASSERT_EQ(ReadEbk2Index(f.get(), header, nullptr, blocks.data()), CONVERT_OK);
+
+  std::vector<unsigned char> text(BLOCK_BUFFER_SIZE);
+  for (int i : {1, 0, 1}) {
+    std::size_t length = text.size();
+    ASSERT_EQ(ReadEbk2Block(f.get(), header, blocks[i], text.data(), &length), CONVERT_OK);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.data()), length), spec.blocks[i]);
+  }
+  std::size_t exact = spec.blocks[0].size();
+  EXPECT_EQ(ReadEbk2Block(f.get(), header, blocks[0], text.data(), &exact), CONVERT_OK);
+  std::size_t tooSmall = spec.blocks[0].size() - 1;
+  EXPECT_EQ(ReadEbk2Block(f.get(), header, blocks[0], text.data(), &tooSmall), CONVERT_ERR_MEMORY);
+}
+
+}  // namespace
