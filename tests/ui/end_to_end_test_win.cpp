@@ -1,0 +1,130 @@
+// The real Pagewisp.exe, started as a user starts it, driven through its window from this process.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "tests/support/ebk2_builder.h"
+
+namespace {
+
+const std::wstring kTitle = L"Pagewisp转换工具";
+
+std::wstring Wide(const std::string& utf8) {
+  std::wstring wide(utf8.size(), L'\0');
+  wide.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), static_cast<int>(wide.size()))));
+  return wide;
+}
+
+std::wstring WideFromAnsi(const std::string& ansi) {
+  std::wstring wide(ansi.size(), L'\0');
+  wide.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), static_cast<int>(wide.size()))));
+  return wide;
+}
+
+// The build gives a Unix path; Wine shows the Unix root as drive Z:.
+std::wstring ProgramPath() {
+  std::wstring path = Wide(PAGEWISP_EXE);
+  if (!path.empty() && path[0] == L'/') {
+    for (wchar_t& c : path)
+      if (c == L'/') c = L'\\';
+    path = L"Z:" + path;
+  }
+  return path;
+}
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[512] = {};
+  SendMessageW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+struct Running {
+  PROCESS_INFORMATION process{};
+  ~Running() {
+    if (process.hProcess) {
+      if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 1);
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+    }
+  }
+};
+
+HWND FindMainWindow(DWORD processId) {
+  struct Search {
+    DWORD processId;
+    HWND found;
+  } search{processId, nullptr};
+  for (int attempt = 0; attempt < 300 && !search.found; ++attempt) {
+    EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(context);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(window, &owner);
+          if (owner != s->processId || !IsWindowVisible(window) || TextOf(window) != kTitle) return TRUE;
+          s->found = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (!search.found) Sleep(100);
+  }
+  return search.found;
+}
+
+// A name outside code page 936: only a program running with the UTF-8 code page can open it.
+TEST(PagewispProgram, ConvertsABookNamedOutsideTheSystemCodePageThroughItsWindow) {
+  testsupport::TempDir dir;
+  const std::wstring folder = WideFromAnsi(dir.path());
+  const std::wstring source = folder + L"\\한글 书.ebk2";
+  const std::wstring target = folder + L"\\한글 书.txt";
+  const std::string text = std::string(testsupport::SampleChineseText());
+  testsupport::BookSpec spec;
+  spec.blocks = testsupport::SplitBlocks(testsupport::Utf16Le(text), 4096);
+  const std::string book = testsupport::BuildBook(spec);
+  {
+    HANDLE file = CreateFileW(source.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, book.data(), static_cast<DWORD>(book.size()), &written, nullptr);
+    CloseHandle(file);
+    ASSERT_EQ(written, book.size());
+  }
+
+  Running program;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  std::wstring commandLine = L"\"" + ProgramPath() + L"\"";
+  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                             &program.process))
+      << GetLastError();
+  HWND main = FindMainWindow(program.process.dwProcessId);
+  ASSERT_NE(main, nullptr) << "no window captioned Pagewisp转换工具";
+
+  SendMessageW(GetDlgItem(main, 1000), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(source.c_str()));
+  SendMessageW(GetDlgItem(main, 1002), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
+  // Returns once the conversion inside the Convert handler is over.
+  SendMessageW(main, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(main, IDOK)));
+  EXPECT_EQ(TextOf(main), kTitle + L" - 文件转换成功！");
+
+  std::string written;
+  {
+    HANDLE file = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << "no text file";
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) written.append(buffer, got);
+    CloseHandle(file);
+  }
+  EXPECT_EQ(written, "\xFF\xFE" + testsupport::Utf16Le(text));
+
+  // Closing the window ends the process.
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(program.process.hProcess, 20000), WAIT_OBJECT_0);
+  DeleteFileW(source.c_str());
+  DeleteFileW(target.c_str());
+}
+
+}  // namespace

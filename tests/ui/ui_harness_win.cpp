@@ -1,0 +1,161 @@
+#include "tests/ui/ui_harness_win.h"
+
+#include "jobs/text_encoding.h"
+
+namespace uitest {
+
+namespace {
+
+std::string WideToUtf8(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                         nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length, nullptr,
+                      nullptr);
+  return utf8;
+}
+
+std::wstring Utf8ToWideText(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+  return wide;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+ModalWatcher* g_watcher = nullptr;  // the timer procedure has no context argument
+
+}  // namespace
+
+bool FakeFilePicker::PickFiles(HWND, std::vector<std::string>& paths) {
+  ++calls;
+  if (answers.empty()) return false;
+  auto answer = answers.front();
+  answers.pop_front();
+  if (!answer) return false;
+  paths = *answer;
+  return true;
+}
+
+std::string FakeFolderPicker::PickFolder(HWND) {
+  ++calls;
+  if (answers.empty()) return {};
+  std::string answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+std::string TextOf(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
+  return WideToUtf8(text);
+}
+
+std::string ItemText(HWND dialog, int id) { return TextOf(GetDlgItem(dialog, id)); }
+
+bool IsReadOnly(HWND dialog, int id) { return (GetWindowLongW(GetDlgItem(dialog, id), GWL_STYLE) & ES_READONLY) != 0; }
+
+bool IsShown(HWND dialog, int id) { return (GetWindowLongW(GetDlgItem(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0; }
+
+void SetItemText(HWND dialog, int id, const std::string& utf8) {
+  SetWindowTextW(GetDlgItem(dialog, id), Utf8ToWideText(utf8).c_str());
+}
+
+void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+std::string Ansi(const std::string& utf8) { return Utf8ToAnsi(utf8); }
+
+std::string Utf8Of(const std::string& ansi) { return AnsiToUtf8(ansi); }
+
+void PumpMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void PressKey(HWND box, WPARAM key) {
+  HWND focus = GetFocus();
+  HWND target = (focus && (focus == box || IsChild(box, focus))) ? focus : box;
+  PostMessageW(target, WM_KEYDOWN, key, 1);
+  PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+}
+
+void CloseByCaptionButton(HWND box) { PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+ModalWatcher::ModalWatcher(HWND ignore, std::function<void(HWND)> close)
+    : m_ignore(ignore), m_close(std::move(close)) {
+  g_watcher = this;
+  m_timer = SetTimer(nullptr, 0, 50, Tick);
+}
+
+ModalWatcher::~ModalWatcher() {
+  KillTimer(nullptr, m_timer);
+  g_watcher = nullptr;
+}
+
+void CALLBACK ModalWatcher::Tick(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_watcher) g_watcher->OnTick();
+}
+
+void ModalWatcher::OnTick() {
+  struct Search {
+    ModalWatcher* self;
+    HWND found;
+  } search{this, nullptr};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM context) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(context);
+        if (window == s->self->m_ignore || !IsWindowVisible(window) || ClassOf(window) != L"#32770") return TRUE;
+        for (const SeenBox& box : s->self->seen)
+          if (box.window == window) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  if (!search.found) {
+    if (m_current && IsWindow(m_current) && IsWindowVisible(m_current) && ++m_ticks > 100) {
+      forced = true;  // about five seconds: the close did not work
+      EndDialog(m_current, IDABORT);
+      m_current = nullptr;
+    }
+    return;
+  }
+
+  SeenBox box;
+  box.window = search.found;
+  box.owner = GetWindow(search.found, GW_OWNER);
+  box.ownerEnabled = box.owner ? IsWindowEnabled(box.owner) != FALSE : true;
+  box.caption = TextOf(search.found);
+  for (HWND child = GetWindow(search.found, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    const std::wstring kind = ClassOf(child);
+    const LONG style = GetWindowLongW(child, GWL_STYLE);
+    if (_wcsicmp(kind.c_str(), L"Button") == 0) {
+      ++box.buttons;
+    } else if (_wcsicmp(kind.c_str(), L"Static") == 0) {
+      if ((style & SS_TYPEMASK) == SS_ICON) {
+        box.hasIcon = box.hasIcon || SendMessageW(child, STM_GETICON, 0, 0) != 0;
+      } else {
+        const std::string text = TextOf(child);
+        if (!text.empty()) box.text += (box.text.empty() ? "" : "\n") + text;
+      }
+    }
+  }
+  seen.push_back(box);
+  m_current = search.found;
+  m_ticks = 0;
+  m_close(search.found);
+}
+
+}  // namespace uitest
