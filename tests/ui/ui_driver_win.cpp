@@ -1,0 +1,81 @@
+// Drives a running Pagewisp.exe from outside, for screenshots:
+//   pagewisp_ui_driver wait             waits until the main window is up
+//   pagewisp_ui_driver fill SRC TGT     types the two paths
+//   pagewisp_ui_driver directory        switches to directory mode as a click on the check box does
+//   pagewisp_ui_driver about            opens the about box from the system menu
+//   pagewisp_ui_driver rect             prints the main window's screen rectangle: x y width height
+//   pagewisp_ui_driver close            closes the about box if open, else the main window
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "ui/resource.h"
+
+namespace {
+
+const wchar_t kTitle[] = L"Pagewisp转换工具";
+
+HWND MainWindow() { return FindWindowW(L"#32770", kTitle); }
+
+HWND AboutBox() { return FindWindowW(L"#32770", L"关于 Pagewisp"); }
+
+// The arguments as typed, whatever this process's code page can spell.
+std::wstring Argument(int index) {
+  int count = 0;
+  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::wstring argument = arguments && index < count ? arguments[index] : L"";
+  LocalFree(arguments);
+  return argument;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  const std::string command = argv[1];
+  // Only "wait" gives the program time to come up; every other command needs the window now.
+  HWND main = MainWindow();
+  for (int i = 0; command == "wait" && i < 300 && !main; ++i) {
+    Sleep(100);
+    main = MainWindow();
+  }
+  if (!main) {
+    std::fprintf(stderr, "no Pagewisp window\n");
+    return 1;
+  }
+  if (command == "wait") return 0;
+  if (command == "fill" && argc == 4) {
+    SendMessageW(GetDlgItem(main, IDC_SOURCE_PATH), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Argument(2).c_str()));
+    SendMessageW(GetDlgItem(main, IDC_TARGET_PATH), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Argument(3).c_str()));
+    return 0;
+  }
+  if (command == "directory") {
+    SendMessageW(GetDlgItem(main, IDC_BY_DIRECTORY), BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageW(main, WM_COMMAND, MAKEWPARAM(IDC_BY_DIRECTORY, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(main, IDC_BY_DIRECTORY)));
+    return 0;
+  }
+  if (command == "about") {
+    PostMessageW(main, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+    for (int i = 0; i < 100 && !AboutBox(); ++i) Sleep(50);
+    return AboutBox() ? 0 : 1;
+  }
+  if (command == "rect") {
+    RECT r{};
+    GetWindowRect(main, &r);
+    std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+    return 0;
+  }
+  if (command == "close") {
+    if (HWND about = AboutBox()) {
+      PostMessageW(about, WM_COMMAND, IDCANCEL, 0);
+      return 0;
+    }
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  return 2;
+}
