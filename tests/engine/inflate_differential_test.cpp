@@ -73,6 +73,10 @@ void ExpectSameOutcomeForBook(Inflater& inflater, const std::string& book) {
   }
 }
 
+TEST(InflateDifferential, UsesLibdeflateExactlyWhenTheBuildFoundIt) {
+  EXPECT_EQ(Inflater().UsesLibdeflate(), PAGEWISP_EXPECT_LIBDEFLATE == 1);
+}
+
 TEST(InflateDifferential, AgreesWithZlibOnEveryTestBook) {
   Inflater inflater;
   std::vector<enginetest::BookCase> books = enginetest::DamagedBooks();
