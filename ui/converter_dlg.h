@@ -44,7 +44,8 @@ protected:
   void OnCancel() override;
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-  void OnSysCommand(UINT nID, LPARAM lParam);
+  // Each returns false where the message gets the default processing instead.
+  bool OnSysCommand(UINT nID, LPARAM lParam);
   bool OnPaint();
   HCURSOR OnQueryDragIcon();
   void OnBrowseSource();

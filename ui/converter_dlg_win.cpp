@@ -14,15 +14,15 @@ namespace {
 
 constexpr char kEmptyFieldMessage[] = "请先选择待转换的Ebk2文件存放的目录或者待转换的Ebk2文件！";
 
+HINSTANCE ResourceModule() { return AfxGetApp() ? AfxGetApp()->m_hInstance : GetModuleHandleW(nullptr); }
+
+// A string resource in the process code page; empty when there is none.
 std::string LoadStringAnsi(UINT id) {
   const wchar_t* text = nullptr;
-  HINSTANCE module = AfxGetApp() ? AfxGetApp()->m_hInstance : GetModuleHandleW(nullptr);
-  const int length = LoadStringW(module, id, reinterpret_cast<LPWSTR>(&text), 0);
+  const int length = LoadStringW(ResourceModule(), id, reinterpret_cast<LPWSTR>(&text), 0);
   if (length <= 0 || !text) return {};
   return WideToAnsi(std::wstring_view(text, static_cast<std::size_t>(length)));
 }
-
-HINSTANCE ResourceModule() { return AfxGetApp() ? AfxGetApp()->m_hInstance : GetModuleHandleW(nullptr); }
 
 }  // namespace
 
@@ -58,12 +58,8 @@ void CConverterDlg::DoDataExchange(CDataExchange* pDX) {
 
 bool CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (message) {
-    case WM_SYSCOMMAND: {
-      // Commands other than the about item go on to the default processing.
-      if (!IsAboutCommand(wParam)) return false;
-      OnSysCommand(static_cast<UINT>(wParam), lParam);
-      return true;
-    }
+    case WM_SYSCOMMAND:
+      return OnSysCommand(static_cast<UINT>(wParam), lParam);
     case WM_PAINT:
       return OnPaint();
     case WM_QUERYDRAGICON:
@@ -204,11 +200,12 @@ void CConverterDlg::CollectFiles(std::string folder, std::vector<std::string>& f
   ::CollectFiles(std::move(folder), files);
 }
 
-void CConverterDlg::OnSysCommand(UINT nID, LPARAM) {
-  if (IsAboutCommand(nID)) {
-    CAboutDlg dlgAbout;
-    dlgAbout.DoModal();
-  }
+bool CConverterDlg::OnSysCommand(UINT nID, LPARAM) {
+  // Whatever the low four bits hold: 0x0010 to 0x001F all open the about box.
+  if (!IsAboutCommand(nID)) return false;  // moving, closing and the rest: the default processing
+  CAboutDlg dlgAbout;
+  dlgAbout.DoModal();
+  return true;
 }
 
 bool CConverterDlg::OnPaint() {
