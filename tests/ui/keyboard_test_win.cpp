@@ -49,21 +49,26 @@ private:
   std::size_t m_done = 0;
 };
 
-TEST(ConverterDialogKeys, EnterConvertsFromAFieldOrTheCheckBoxAndEscEndsTheRun) {
+TEST(ConverterDialogKeys, EnterConvertsFromAFieldOrTheCheckBoxClicksAFocusedButtonAndEscEndsTheRun) {
   CWinApp app;
   uitest::RecordingSink sink;
+  uitest::FakeFilePicker files;
+  int picksAfterButtonEnter = 0;
+  HWND focusAfterTab = nullptr;
+  HWND browseButton = nullptr;
   HWND focusAtStart = nullptr;
   HWND convertButton = nullptr;
   std::size_t messagesAfterFieldEnter = 0;
   std::string captionAfterEnter;
   ScriptedDialog* self = nullptr;
 
-  ScriptedDialog dlg(ConverterDlgServices{nullptr, nullptr, &sink},
+  ScriptedDialog dlg(ConverterDlgServices{&files, nullptr, &sink},
                      {
                          [&](ScriptedDialog& d) {
                            self = &d;
                            focusAtStart = GetFocus();
                            convertButton = d.GetDlgItem(IDOK);
+                           browseButton = d.GetDlgItem(IDC_BROWSE_SOURCE);
                            SetFocus(d.GetDlgItem(IDC_SOURCE_PATH));
                            uitest::PressKey(d.Hwnd(), VK_RETURN);
                            d.Next();
@@ -76,6 +81,18 @@ TEST(ConverterDialogKeys, EnterConvertsFromAFieldOrTheCheckBoxAndEscEndsTheRun) 
                          },
                          [&](ScriptedDialog& d) {
                            captionAfterEnter = uitest::TextOf(d.Hwnd());
+                           // Tab from the source field reaches 浏览, as a user gets there.
+                           SetFocus(d.GetDlgItem(IDC_SOURCE_PATH));
+                           uitest::PressKey(d.Hwnd(), VK_TAB);
+                           d.Next();
+                         },
+                         [&](ScriptedDialog& d) {
+                           focusAfterTab = GetFocus();
+                           uitest::PressKey(d.Hwnd(), VK_RETURN);
+                           d.Next();
+                         },
+                         [&](ScriptedDialog& d) {
+                           picksAfterButtonEnter = files.calls;
                            uitest::PressKey(d.Hwnd(), VK_ESCAPE);
                            d.Next();
                          },
@@ -90,6 +107,9 @@ TEST(ConverterDialogKeys, EnterConvertsFromAFieldOrTheCheckBoxAndEscEndsTheRun) 
   EXPECT_EQ(messagesAfterFieldEnter, 1u);
   EXPECT_EQ(sink.messages, (std::vector<std::string>{kEmptyField, kEmptyField}));
   EXPECT_EQ(captionAfterEnter, kTitle);
+  EXPECT_EQ(focusAfterTab, browseButton);
+  EXPECT_EQ(picksAfterButtonEnter, 1);
+  EXPECT_EQ(sink.messages.size(), 2u);  // Enter on 浏览 opened the picker instead of converting
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(app.m_pMainWnd, nullptr);  // the reference goes with the window
 }
