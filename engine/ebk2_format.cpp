@@ -8,6 +8,8 @@
 #include "engine/ebk2_read_scratch.h"
 #include "engine/file_platform.h"
 
+static_assert(sizeof(Ebk2ChapterEntry) == EBK2_CHAPTER_ENTRY_SIZE, "chapter records are copied as they are");
+
 namespace {
 
 std::uint32_t LoadU32(const unsigned char* at) {
@@ -78,7 +80,8 @@ ConvertResult ReadEbk2Index(std::FILE* source, const Ebk2Header& header, Ebk2Cha
   if (rc != CONVERT_OK) return rc;
   if (produced > static_cast<std::size_t>(expected)) return CONVERT_ERR_MEMORY;  // as if the buffer overflowed
   if (produced < static_cast<std::size_t>(expected)) return CONVERT_ERR_DATA;    // the tables are incomplete
-  if (chapterBytes < 0) return CONVERT_ERR_DATA;  // the block table would begin before the index
+  // A negative count can still give a size of 0 or more; neither table can then be placed in it.
+  if (header.chapterCount < 0 || header.blockCount < 0) return CONVERT_ERR_DATA;
 
   if (chapters && chapterBytes > 0) std::memcpy(chapters, index.data(), static_cast<std::size_t>(chapterBytes));
   if (blocks) {

@@ -66,6 +66,20 @@ TEST(ReadEbk2Index, CopiesChapterRecordsAndBlockEntriesIntoGivenDestinations) {
   EXPECT_EQ(ReadEbk2Index(f.get(), header, nullptr, nullptr), CONVERT_OK);
 }
 
+// The converter refuses a negative block count before the index; the step on its own must not
+// copy 72 bytes of chapter record out of an index of 64 (72 × 1 + 8 × -1).
+TEST(ReadEbk2Index, RefusesNegativeCountEvenWhenTheSizeFits) {
+  TempDir dir;
+  BookSpec spec;
+  spec.rawIndex = std::string(64, 'c');
+  spec.blockCountField = -1;
+  File f = OpenBook(dir, BuildBook(spec));
+  Ebk2Header header;
+  ASSERT_EQ(ReadEbk2Header(f.get(), &header), CONVERT_OK);
+  Ebk2ChapterEntry chapter;
+  EXPECT_EQ(ReadEbk2Index(f.get(), header, &chapter, nullptr), CONVERT_ERR_DATA);
+}
+
 TEST(ReadEbk2Block, ReadsBlocksInAnyOrderWithinTheGivenCapacity) {
   TempDir dir;
   BookSpec spec;
