@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/converter.h"
+#include "engine/ebk2_format.h"
 #include "engine/utf8_transcoder.h"
 #include "tests/support/ebk2_builder.h"
 
@@ -35,6 +37,19 @@ void Check(bool holds, const char* what) {
   }
 }
 
+// The index step on its own, asked for both tables, must stay inside the index whatever the counts.
+void ReadBothTables(const std::string& book) {
+  std::FILE* f = std::fopen(book.c_str(), "rb");
+  if (!f) return;
+  Ebk2Header header;
+  if (ReadEbk2Header(f, &header) == CONVERT_OK) {
+    std::vector<Ebk2ChapterEntry> chapters(header.chapterCount > 0 ? static_cast<std::size_t>(header.chapterCount) : 0);
+    std::vector<Ebk2BlockEntry> blocks(header.blockCount > 0 ? static_cast<std::size_t>(header.blockCount) : 0);
+    ReadEbk2Index(f, header, chapters.data(), blocks.data());
+  }
+  std::fclose(f);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -58,5 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (rc == CONVERT_OK) Check(text16.compare(0, 2, "\xFF\xFE") == 0, "target lacks the byte-order mark");
   Check(testsupport::FileExists(utf16) == testsupport::FileExists(utf8), "only one encoding created a target");
   if (text16.size() >= 2) Check(ReadIfThere(utf8) == TranscodeWhole(std::string_view(text16).substr(2)), "UTF-8 text differs");
+  ReadBothTables(book);
   return 0;
 }
