@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <optional>
 
 #include "engine/byte_buffer.h"
 #include "engine/ebk2_read_scratch.h"
@@ -11,6 +12,9 @@
 static_assert(sizeof(Ebk2ChapterEntry) == EBK2_CHAPTER_ENTRY_SIZE, "chapter records are copied as they are");
 
 namespace {
+
+// Where an empty stream is read from: zlib wants a valid pointer even for no bytes.
+const unsigned char kNothing = 0;
 
 std::uint32_t LoadU32(const unsigned char* at) {
   return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
@@ -59,12 +63,11 @@ ConvertResult ReadEbk2Index(std::FILE* source, const Ebk2Header& header, Ebk2Cha
   const long expected = chapterBytes + 8L * header.blockCount;
   if (expected < 0) return CONVERT_ERR_MEMORY;
 
-  Ebk2ReadScratch ownScratch;
-  if (!scratch) scratch = &ownScratch;
+  std::optional<Ebk2ReadScratch> ownScratch;
+  if (!scratch) scratch = &ownScratch.emplace();
 
   const std::uint32_t packedSize = header.indexPackedSize;
   if (!FileHolds(source, EBK2_HEADER_SIZE, packedSize)) return CONVERT_ERR_READ;
-  static const unsigned char kNothing = 0;
   engine_detail::ByteBuffer packed;
   engine_detail::ByteBuffer index;
   // One byte more than expected tells an index that is too long from one that fits exactly,
@@ -76,7 +79,8 @@ ConvertResult ReadEbk2Index(std::FILE* source, const Ebk2Header& header, Ebk2Cha
   if (!ReadWhole(source, packed.data(), packedSize)) return CONVERT_ERR_READ;
 
   std::size_t produced = capacity;
-  ConvertResult rc = MapZlibResult(scratch->inflater.Uncompress(index.data(), &produced, packedSize ? packed.data() : &kNothing, packedSize));
+  const unsigned char* stream = packedSize ? packed.data() : &kNothing;
+  ConvertResult rc = MapZlibResult(scratch->inflater.Uncompress(index.data(), &produced, stream, packedSize));
   if (rc != CONVERT_OK) return rc;
   if (produced > static_cast<std::size_t>(expected)) return CONVERT_ERR_MEMORY;  // as if the buffer overflowed
   if (produced < static_cast<std::size_t>(expected)) return CONVERT_ERR_DATA;    // the tables are incomplete
@@ -96,8 +100,8 @@ ConvertResult ReadEbk2Index(std::FILE* source, const Ebk2Header& header, Ebk2Cha
 
 ConvertResult ReadEbk2Block(std::FILE* source, const Ebk2Header& header, const Ebk2BlockEntry& entry,
                             unsigned char* text, std::size_t* textLength, Ebk2ReadScratch* scratch) {
-  Ebk2ReadScratch ownScratch;
-  if (!scratch) scratch = &ownScratch;
+  std::optional<Ebk2ReadScratch> ownScratch;
+  if (!scratch) scratch = &ownScratch.emplace();
 
   // Cannot overflow: at most 104 + 2 × (2^32 - 1).
   const std::uint64_t position =
@@ -107,8 +111,6 @@ ConvertResult ReadEbk2Block(std::FILE* source, const Ebk2Header& header, const E
   if (!engine_detail::SeekFromStart(source, position) || !ReadWhole(source, scratch->packed.data(), entry.packedSize))
     return CONVERT_ERR_READ;
 
-  // An empty block has no buffer yet; zlib still wants a valid pointer.
-  static const unsigned char kNothing = 0;
   const unsigned char* packed = entry.packedSize ? scratch->packed.data() : &kNothing;
   std::size_t produced = *textLength;
   int rc = scratch->inflater.Uncompress(text, &produced, packed, entry.packedSize);
