@@ -7,7 +7,7 @@ set logscale x 2
 set xlabel "book size (MiB of UTF-16LE text)"
 set ylabel "MB/s (log scale)"
 set logscale y 10
-set yrange [50:5000]
+set yrange [50:10000]
 set key below
 set grid
 at_level(col) = (column(2) == level ? column(col) : NaN)
