@@ -17,7 +17,7 @@ public:
   ConsoleOutputSetup& operator=(const ConsoleOutputSetup&) = delete;
 
 private:
-  unsigned previousCodePage_ = 0;  // 0: nothing to restore
+  [[maybe_unused]] unsigned previousCodePage_ = 0;  // 0: nothing to restore (used on Windows only)
 };
 
 #endif
