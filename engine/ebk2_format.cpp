@@ -2,12 +2,13 @@
 
 #include <zlib.h>
 
-#include <cstring>
+#include <algorithm>
 #include <optional>
 
 #include "engine/byte_buffer.h"
 #include "engine/ebk2_read_scratch.h"
 #include "engine/file_platform.h"
+#include "engine/index_inflater.h"
 
 static_assert(sizeof(Ebk2ChapterEntry) == EBK2_CHAPTER_ENTRY_SIZE, "chapter records are copied as they are");
 
@@ -15,6 +16,9 @@ namespace {
 
 // Where an empty stream is read from: zlib wants a valid pointer even for no bytes.
 const unsigned char kNothing = 0;
+
+// Room for index output that nobody keeps.
+constexpr std::size_t kDropWindow = 64 * 1024;
 
 std::uint32_t LoadU32(const unsigned char* at) {
   return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
@@ -57,39 +61,49 @@ ConvertResult ReadEbk2Header(std::FILE* source, Ebk2Header* header) {
 }
 
 ConvertResult ReadEbk2Index(std::FILE* source, const Ebk2Header& header, Ebk2ChapterEntry* chapters,
-                            Ebk2BlockEntry* blocks, Ebk2ReadScratch* scratch) {
+                            Ebk2BlockEntry* blocks, Ebk2ReadScratch* /*scratch*/) {
   // Signed arithmetic on purpose: a negative size is what a negative count asks for.
   const long chapterBytes = 72L * header.chapterCount;
   const long expected = chapterBytes + 8L * header.blockCount;
   if (expected < 0) return CONVERT_ERR_MEMORY;
 
-  std::optional<Ebk2ReadScratch> ownScratch;
-  if (!scratch) scratch = &ownScratch.emplace();
-
   const std::uint32_t packedSize = header.indexPackedSize;
   if (!FileHolds(source, EBK2_HEADER_SIZE, packedSize)) return CONVERT_ERR_READ;
-  engine_detail::ByteBuffer packed;
-  engine_detail::ByteBuffer index;
-  // One byte more than expected tells an index that is too long from one that fits exactly,
-  // also when the expected size is 0.
+
+  // The index inflates as into one buffer of expected + 1 bytes: one byte more tells an index that
+  // is too long from one that fits exactly, also when the expected size is 0. The chapter table
+  // goes to its destination or through a small window that drops it, so the whole index is never
+  // held. A negative count can still give a size of 0 or more; neither table can then be placed
+  // in it, and all of it is dropped.
+  const bool placeable = header.chapterCount >= 0 && header.blockCount >= 0;
   const std::size_t capacity = static_cast<std::size_t>(expected) + 1;
+  const std::size_t chapterLength = placeable ? static_cast<std::size_t>(chapterBytes) : capacity;
+  const std::size_t blockLength = capacity - chapterLength;  // the block table and the spare byte
+  const bool keepChapters = chapters && placeable;
+  const std::size_t windowRoom = keepChapters ? 0 : std::min(chapterLength, kDropWindow);
+  engine_detail::ByteBuffer packed;
+  engine_detail::ByteBuffer window;
+  engine_detail::ByteBuffer blockTable;
   bool packedOk = packed.Reserve(packedSize);
-  bool indexOk = index.Reserve(capacity);
-  if (!packedOk || !indexOk) return CONVERT_ERR_MEMORY;
+  bool windowOk = window.Reserve(windowRoom);
+  bool blockTableOk = blockTable.Reserve(blockLength);
+  if (!packedOk || !windowOk || !blockTableOk) return CONVERT_ERR_MEMORY;
   if (!ReadWhole(source, packed.data(), packedSize)) return CONVERT_ERR_READ;
 
-  std::size_t produced = capacity;
-  const unsigned char* stream = packedSize ? packed.data() : &kNothing;
-  ConvertResult rc = MapZlibResult(scratch->inflater.Uncompress(index.data(), &produced, stream, packedSize));
+  using engine_detail::OutputRun;
+  const OutputRun runs[] = {
+      keepChapters ? OutputRun{reinterpret_cast<unsigned char*>(chapters), chapterLength, chapterLength}
+                   : OutputRun{window.data(), windowRoom, chapterLength},
+      OutputRun{blockTable.data(), blockLength, blockLength}};
+  std::size_t produced = 0;
+  ConvertResult rc = MapZlibResult(engine_detail::InflateIntoRuns(packed.data(), packedSize, runs, &produced));
   if (rc != CONVERT_OK) return rc;
   if (produced > static_cast<std::size_t>(expected)) return CONVERT_ERR_MEMORY;  // as if the buffer overflowed
   if (produced < static_cast<std::size_t>(expected)) return CONVERT_ERR_DATA;    // the tables are incomplete
-  // A negative count can still give a size of 0 or more; neither table can then be placed in it.
-  if (header.chapterCount < 0 || header.blockCount < 0) return CONVERT_ERR_DATA;
+  if (!placeable) return CONVERT_ERR_DATA;
 
-  if (chapters && chapterBytes > 0) std::memcpy(chapters, index.data(), static_cast<std::size_t>(chapterBytes));
   if (blocks) {
-    const unsigned char* at = index.data() + chapterBytes;
+    const unsigned char* at = blockTable.data();
     for (int i = 0; i < header.blockCount; ++i, at += EBK2_BLOCK_ENTRY_SIZE) {
       blocks[i].offset = LoadU32(at);
       blocks[i].packedSize = LoadU32(at + 4);

@@ -39,8 +39,9 @@ ConvertResult ReadEbk2Header(std::FILE* source, Ebk2Header* header);
 // Reads the packed index from the current position (so it must follow ReadEbk2Header),
 // inflates it and copies the chapter records and block records into the destinations that
 // are given (72 × chapterCount and 8 × blockCount bytes). An index that inflates to another
-// length than its two tables, or whose block table would begin before it, is refused.
-// scratch (optional) lends a reusable inflater to the step.
+// length than its two tables, or whose block table would begin before it, is refused; the
+// chapter destination may then hold part of the records. The inflated index is never held
+// whole: scratch (optional) is not used by this step.
 ConvertResult ReadEbk2Index(std::FILE* source, const Ebk2Header& header, Ebk2ChapterEntry* chapters,
                             Ebk2BlockEntry* blocks, Ebk2ReadScratch* scratch = nullptr);
 
