@@ -64,7 +64,7 @@ testsupport::BookSpec BaseSpec(unsigned variant) {
   return spec;
 }
 
-// The inflated index the builder writes for spec, recovered from its book.
+// The inflated index the builder wrote, recovered from its book.
 std::string RawIndex(const std::string& book) {
   int chapters = GetI16(book, 88);
   int blocks = GetI16(book, 90);
