@@ -20,7 +20,8 @@ struct OutputRun {
 // Inflates source into the runs one after the other, as zlib's uncompress would into one buffer
 // of the runs' total length: the same zlib result code (Z_OK, Z_DATA_ERROR, Z_BUF_ERROR,
 // Z_MEM_ERROR, ...) and, in *produced, the bytes written, whatever the result.
-// source may be null only when sourceLength is 0.
+// source may be null only when sourceLength is 0. The runs hold at least 1 byte in all: a caller
+// that must tell "nothing" from "too much" asks for one byte more than it expects anyway.
 int InflateIntoRuns(const unsigned char* source, std::size_t sourceLength, std::span<const OutputRun> runs,
                     std::size_t* produced) noexcept;
 
