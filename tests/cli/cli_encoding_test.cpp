@@ -5,8 +5,8 @@ namespace {
 
 TEST_F(CliTest, EachEncodingWritesTheBlocksTextWithBrokenUnitsReplaced) {
   const std::string grin("\x3D\xD8\x00\xDE", 4);  // U+1F600 as a surrogate pair, little-endian
-  testsupport::BookSpec spec;
-  spec.blocks = {
+  testsupport::BookSpec recipe;
+  recipe.blocks = {
       // The pair straddles the first two blocks.
       testsupport::Utf16Le("甲") + grin.substr(0, 2),
       // A high surrogate with no low one after it; then the block ends inside 丁.
@@ -15,8 +15,8 @@ TEST_F(CliTest, EachEncodingWritesTheBlocksTextWithBrokenUnitsReplaced) {
       testsupport::Utf16Le("丙丁").substr(3) + testsupport::Utf16Le("戊") + "A",
   };
   std::string raw;
-  for (const auto& block : spec.blocks) raw += block;
-  const std::string book = WriteBookSpec(InDir("broken.ebk"), spec);
+  for (const auto& block : recipe.blocks) raw += block;
+  const std::string book = WriteBookSpec(InDir("broken.ebk"), recipe);
   const std::string utf8 = "甲\xF0\x9F\x98\x80乙\xEF\xBF\xBD丙丁戊\xEF\xBF\xBD";
 
   struct Case {
@@ -37,9 +37,9 @@ TEST_F(CliTest, EachEncodingWritesTheBlocksTextWithBrokenUnitsReplaced) {
 }
 
 TEST_F(CliTest, Utf8OutputOfAFailingBookKeepsWhatWasWritten) {
-  testsupport::BookSpec spec;
-  spec.blocks = {testsupport::Utf16Le("学而"), testsupport::Utf16Le("时习")};
-  std::string bytes = testsupport::BuildBook(spec);
+  testsupport::BookSpec recipe;
+  recipe.blocks = {testsupport::Utf16Le("学而"), testsupport::Utf16Le("时习")};
+  std::string bytes = testsupport::BuildBook(recipe);
   const auto blocks = testsupport::LocateBlocks(bytes);
   bytes[blocks[1].filePosition + blocks[1].packedSize - 1] ^= 0x55;
   const std::string book = InDir("half.ebk");

@@ -9,9 +9,9 @@ using testsupport::BookSpec;
 
 // A book whose only block fails its checksum when inflated.
 std::string CorruptBook() {
-  BookSpec spec;
-  spec.blocks = {testsupport::Utf16Le("甲乙丙丁")};
-  std::string book = testsupport::BuildBook(spec);
+  BookSpec recipe;
+  recipe.blocks = {testsupport::Utf16Le("甲乙丙丁")};
+  std::string book = testsupport::BuildBook(recipe);
   const auto blocks = testsupport::LocateBlocks(book);
   book[blocks[0].filePosition + blocks[0].packedSize - 1] ^= 0x55;
   return book;
@@ -34,9 +34,9 @@ TEST_F(CliTest, EachFailureKindGetsItsOwnErrorLine) {
       {"book cut short",
        [&] {
          const std::string book = InDir("short.ebk");
-         BookSpec spec;
-         spec.blocks = {testsupport::Utf16Le("甲")};
-         WriteBytes(book, testsupport::BuildBook(spec).substr(0, 60));
+         BookSpec recipe;
+         recipe.blocks = {testsupport::Utf16Le("甲")};
+         WriteBytes(book, testsupport::BuildBook(recipe).substr(0, 60));
          return std::pair{std::vector<std::string>{book}, book};
        },
        "the file is cut short"},
@@ -49,9 +49,9 @@ TEST_F(CliTest, EachFailureKindGetsItsOwnErrorLine) {
        "the data is corrupt"},
       {"block longer than the text buffer",
        [&] {
-         BookSpec spec;
-         spec.blocks = {std::string(65538, 'a')};
-         const std::string book = WriteBookSpec(InDir("long.ebk"), spec);
+         BookSpec recipe;
+         recipe.blocks = {std::string(65538, 'a')};
+         const std::string book = WriteBookSpec(InDir("long.ebk"), recipe);
          return std::pair{std::vector<std::string>{book}, book};
        },
        "out of memory"},

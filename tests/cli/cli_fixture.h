@@ -25,15 +25,15 @@ protected:
 
   // Writes a book holding utf8Text in small blocks; the folder it goes into is created.
   static std::string WriteBook(const std::string& path, std::string_view utf8Text) {
-    testsupport::BookSpec spec;
-    spec.blocks = testsupport::SplitBlocks(testsupport::Utf16Le(utf8Text), 16);
-    WriteBookSpec(path, spec);
+    testsupport::BookSpec recipe;
+    recipe.blocks = testsupport::SplitBlocks(testsupport::Utf16Le(utf8Text), 16);
+    WriteBookSpec(path, recipe);
     return path;
   }
 
-  static std::string WriteBookSpec(const std::string& path, const testsupport::BookSpec& spec) {
+  static std::string WriteBookSpec(const std::string& path, const testsupport::BookSpec& recipe) {
     MakeDirectories(path.substr(0, path.size() - FileNameOf(path).size()));
-    WriteBytes(path, testsupport::BuildBook(spec));
+    WriteBytes(path, testsupport::BuildBook(recipe));
     return path;
   }
 

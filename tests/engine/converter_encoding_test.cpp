@@ -33,9 +33,9 @@ TEST(ConvertEbk2FileEncoding, WritesSameTextInEveryEncoding) {
   }
   const std::string text = Utf16Le(utf8);
   TempDir dir;
-  BookSpec spec;
-  spec.blocks = testsupport::SplitBlocks(text, 65535);
-  WriteFile(dir / "book.ebk2", BuildBook(spec));
+  BookSpec recipe;
+  recipe.blocks = testsupport::SplitBlocks(text, 65535);
+  WriteFile(dir / "book.ebk2", BuildBook(recipe));
   const std::string book = dir / "book.ebk2";
 
   ASSERT_EQ(ConvertEbk2File(book.c_str(), (dir / "plain.txt").c_str()), CONVERT_OK);
@@ -49,10 +49,10 @@ TEST(ConvertEbk2FileEncoding, WritesSameTextInEveryEncoding) {
 
 TEST(ConvertEbk2FileEncoding, ReplacesStrayUnitsAndOddLastByte) {
   TempDir dir;
-  BookSpec spec;
+  BookSpec recipe;
   // A pair straddling two blocks, a lone low surrogate, and a book ending in half a unit.
-  spec.blocks = {Utf16Le("甲") + std::string("\x40\xD8", 2), std::string("\x00\xDC\x00\xDC", 4) + Utf16Le("乙") + "z"};
-  WriteFile(dir / "book.ebk2", BuildBook(spec));
+  recipe.blocks = {Utf16Le("甲") + std::string("\x40\xD8", 2), std::string("\x00\xDC\x00\xDC", 4) + Utf16Le("乙") + "z"};
+  WriteFile(dir / "book.ebk2", BuildBook(recipe));
   ASSERT_EQ(Convert(dir / "book.ebk2", dir / "book.txt", TextEncoding::Utf8), CONVERT_OK);
   EXPECT_EQ(ReadFile(dir / "book.txt"), "甲\U00020000" + kFffd + "乙" + kFffd);
 }
@@ -81,9 +81,9 @@ TEST(ConvertEbk2FileEncoding, FailingBookKeepsEarlierTextInEveryEncoding) {
 // A high surrogate that waits for the next block when that block fails still ends the text.
 TEST(ConvertEbk2FileEncoding, PendingSurrogateBeforeFailingBlockBecomesReplacement) {
   TempDir dir;
-  BookSpec spec;
-  spec.packedBlocks = std::vector<std::string>{testsupport::Deflate(Utf16Le("甲") + std::string("\x40\xD8", 2)), "bad"};
-  WriteFile(dir / "book.ebk2", BuildBook(spec));
+  BookSpec recipe;
+  recipe.packedBlocks = std::vector<std::string>{testsupport::Deflate(Utf16Le("甲") + std::string("\x40\xD8", 2)), "bad"};
+  WriteFile(dir / "book.ebk2", BuildBook(recipe));
   ASSERT_EQ(Convert(dir / "book.ebk2", dir / "book.txt", TextEncoding::Utf8), CONVERT_ERR_DATA);
   EXPECT_EQ(ReadFile(dir / "book.txt"), "甲" + kFffd);
 }

@@ -30,11 +30,11 @@ ConvertResult Convert(const std::string& source, const std::string& target) {
 
 TEST(ConvertEbk2File, WritesByteOrderMarkAndBlocksInTableOrder) {
   TempDir dir;
-  BookSpec spec;
-  spec.blocks = {Utf16Le("道可道，"), Utf16Le("非常道。"), Utf16Le("名可名")};
-  spec.reverseBlockOrder = true;
-  spec.gapBytes = "unreferenced";
-  WriteFile(dir / "book.ebk2", BuildBook(spec));
+  BookSpec recipe;
+  recipe.blocks = {Utf16Le("道可道，"), Utf16Le("非常道。"), Utf16Le("名可名")};
+  recipe.reverseBlockOrder = true;
+  recipe.gapBytes = "unreferenced";
+  WriteFile(dir / "book.ebk2", BuildBook(recipe));
   ASSERT_EQ(Convert(dir / "book.ebk2", dir / "book.txt"), CONVERT_OK);
   EXPECT_EQ(ReadFile(dir / "book.txt"), kBom + Utf16Le("道可道，非常道。名可名"));
 }
@@ -81,9 +81,9 @@ TEST(ConvertEbk2File, MissingSourceCreatesNoTarget) {
 
 TEST(ConvertEbk2File, TargetThatCannotBeCreatedIsOpenTargetFailure) {
   TempDir dir;
-  BookSpec spec;
-  spec.blocks = {Utf16Le("春眠不觉晓")};
-  WriteFile(dir / "book.ebk2", BuildBook(spec));
+  BookSpec recipe;
+  recipe.blocks = {Utf16Le("春眠不觉晓")};
+  WriteFile(dir / "book.ebk2", BuildBook(recipe));
   std::filesystem::create_directory(std::filesystem::path(dir / "folder.txt"));
   EXPECT_EQ(Convert(dir / "book.ebk2", dir / "folder.txt"), CONVERT_ERR_OPEN_TARGET);
   EXPECT_EQ(Convert(dir / "book.ebk2", (std::filesystem::path(dir.path()) / "no-such-folder" / "book.txt").string()), CONVERT_ERR_OPEN_TARGET);
@@ -91,9 +91,9 @@ TEST(ConvertEbk2File, TargetThatCannotBeCreatedIsOpenTargetFailure) {
 
 TEST(ConvertEbk2File, RefusesTargetThatIsTheSourceUnderAnotherName) {
   TempDir dir;
-  BookSpec spec;
-  spec.blocks = {Utf16Le("白日依山尽，"), Utf16Le("黄河入海流。")};
-  const std::string book = BuildBook(spec);
+  BookSpec recipe;
+  recipe.blocks = {Utf16Le("白日依山尽，"), Utf16Le("黄河入海流。")};
+  const std::string book = BuildBook(recipe);
   const std::string source = dir / "book.ebk2";
   WriteFile(source, book);
   namespace fs = std::filesystem;
@@ -121,10 +121,10 @@ TEST(ConvertEbk2File, ConvertsMultiMegabyteChineseBook) {
   while (utf8.size() < 3u << 20) utf8 += testsupport::SampleChineseText();
   const std::string text = Utf16Le(utf8);
   TempDir dir;
-  BookSpec spec;
-  spec.blocks = testsupport::SplitBlocks(text);
-  spec.chapterCount = 200;
-  WriteFile(dir / "book.ebk2", BuildBook(spec));
+  BookSpec recipe;
+  recipe.blocks = testsupport::SplitBlocks(text);
+  recipe.chapterCount = 200;
+  WriteFile(dir / "book.ebk2", BuildBook(recipe));
   ASSERT_EQ(Convert(dir / "book.ebk2", dir / "book.txt"), CONVERT_OK);
   EXPECT_TRUE(ReadFile(dir / "book.txt") == kBom + text);
 }
@@ -135,12 +135,12 @@ TEST(ConvertEbk2File, ReachesBlockBeyondTwoGigabytes) {
   const std::string a = Utf16Le("举头望明月，"), b = Utf16Le("低头思故乡。");
   const std::string pa = testsupport::Deflate(a), pb = testsupport::Deflate(b);
   const std::uint32_t far = 0x80000010u;
-  BookSpec spec;
-  spec.blocks = {a};
-  spec.rawIndex = testsupport::IndexTables(1, {{0, static_cast<std::uint32_t>(pa.size())},
+  BookSpec recipe;
+  recipe.blocks = {a};
+  recipe.rawIndex = testsupport::IndexTables(1, {{0, static_cast<std::uint32_t>(pa.size())},
                                                {far, static_cast<std::uint32_t>(pb.size())}});
-  spec.blockCountField = 2;
-  const std::string head = BuildBook(spec);
+  recipe.blockCountField = 2;
+  const std::string head = BuildBook(recipe);
   const std::uint64_t areaStart = head.size() - pa.size();
 
   const std::string source = dir / "sparse.ebk2";
@@ -161,9 +161,9 @@ TEST(ConvertEbk2File, ReachesBlockBeyondTwoGigabytes) {
 TEST(ConvertEbk2File, ReportsWriteFailureOnFullDisk) {
   if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   TempDir dir;
-  BookSpec spec;
-  spec.blocks = {Utf16Le("学而时习之")};
-  WriteFile(dir / "book.ebk2", BuildBook(spec));
+  BookSpec recipe;
+  recipe.blocks = {Utf16Le("学而时习之")};
+  WriteFile(dir / "book.ebk2", BuildBook(recipe));
   EXPECT_EQ(Convert(dir / "book.ebk2", "/dev/full"), CONVERT_ERR_WRITE);
   for (TextEncoding encoding : {TextEncoding::Utf16Le, TextEncoding::Utf8, TextEncoding::Utf8Bom})
     EXPECT_EQ(ConvertEbk2File((dir / "book.ebk2").c_str(), "/dev/full", encoding), CONVERT_ERR_WRITE);

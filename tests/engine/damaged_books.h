@@ -66,23 +66,23 @@ inline std::vector<BookCase> DamagedBooks() {
   const auto size = [](const std::string& s) { return static_cast<std::uint32_t>(s.size()); };
 
   std::vector<BookCase> cases;
-  auto fail = [&](std::string name, const BookSpec& spec, ConvertResult rc, TargetAfter target = TargetAfter::Untouched,
+  auto fail = [&](std::string name, const BookSpec& recipe, ConvertResult rc, TargetAfter target = TargetAfter::Untouched,
                   std::string text = {}) {
-    cases.push_back({std::move(name), BuildBook(spec), rc, target, std::move(text)});
+    cases.push_back({std::move(name), BuildBook(recipe), rc, target, std::move(text)});
   };
   // Three blocks, the second of which is packed as given.
   auto secondBlock = [&](std::string packed) {
-    BookSpec spec;
-    spec.packedBlocks = std::vector<std::string>{pa, std::move(packed), pc};
-    return spec;
+    BookSpec recipe;
+    recipe.packedBlocks = std::vector<std::string>{pa, std::move(packed), pc};
+    return recipe;
   };
   // The three blocks in the file, the block table as given.
   auto withEntries = [&](const std::vector<std::pair<std::uint32_t, std::uint32_t>>& entries) {
-    BookSpec spec;
-    spec.blocks = {a, b, c};
-    spec.rawIndex = IndexTables(1, entries);
-    spec.blockCountField = static_cast<std::int16_t>(entries.size());
-    return spec;
+    BookSpec recipe;
+    recipe.blocks = {a, b, c};
+    recipe.rawIndex = IndexTables(1, entries);
+    recipe.blockCountField = static_cast<std::int16_t>(entries.size());
+    return recipe;
   };
   const std::string tables = IndexTables(1, {{0, size(pa)}});
   BookSpec plain;
@@ -154,8 +154,8 @@ inline std::vector<BookCase> EdgeBooks() {
   const std::string a = Utf16Le("床前明月光，");
   const std::string b = Utf16Le("疑是地上霜。");
   std::vector<BookCase> cases;
-  auto ok = [&](std::string name, const BookSpec& spec, std::string text) {
-    cases.push_back({std::move(name), BuildBook(spec), CONVERT_OK, TargetAfter::Untouched, std::move(text)});
+  auto ok = [&](std::string name, const BookSpec& recipe, std::string text) {
+    cases.push_back({std::move(name), BuildBook(recipe), CONVERT_OK, TargetAfter::Untouched, std::move(text)});
   };
   { BookSpec s; ok("NoBlocks", s, ""); }
   { BookSpec s; s.chapterCount = 0; ok("NoChaptersNoBlocks", s, ""); }

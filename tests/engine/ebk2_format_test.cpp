@@ -44,10 +44,10 @@ TEST(ReadEbk2Header, DecodesFieldsLittleEndianWithSignedCounts) {
 
 TEST(ReadEbk2Index, CopiesChapterRecordsAndBlockEntriesIntoGivenDestinations) {
   TempDir dir;
-  BookSpec spec;
-  spec.chapterCount = 3;
-  spec.blocks = {Utf16Le("甲"), Utf16Le("乙丙")};
-  const std::string bytes = BuildBook(spec);
+  BookSpec recipe;
+  recipe.chapterCount = 3;
+  recipe.blocks = {Utf16Le("甲"), Utf16Le("乙丙")};
+  const std::string bytes = BuildBook(recipe);
   const auto placements = testsupport::LocateBlocks(bytes);
   File f = OpenBook(dir, bytes);
   Ebk2Header header;
@@ -70,10 +70,10 @@ TEST(ReadEbk2Index, CopiesChapterRecordsAndBlockEntriesIntoGivenDestinations) {
 // copy 72 bytes of chapter record out of an index of 64 (72 × 1 + 8 × -1).
 TEST(ReadEbk2Index, RefusesNegativeCountEvenWhenTheSizeFits) {
   TempDir dir;
-  BookSpec spec;
-  spec.rawIndex = std::string(64, 'c');
-  spec.blockCountField = -1;
-  File f = OpenBook(dir, BuildBook(spec));
+  BookSpec recipe;
+  recipe.rawIndex = std::string(64, 'c');
+  recipe.blockCountField = -1;
+  File f = OpenBook(dir, BuildBook(recipe));
   Ebk2Header header;
   ASSERT_EQ(ReadEbk2Header(f.get(), &header), CONVERT_OK);
   Ebk2ChapterEntry chapter;
@@ -82,9 +82,9 @@ TEST(ReadEbk2Index, RefusesNegativeCountEvenWhenTheSizeFits) {
 
 TEST(ReadEbk2Block, ReadsBlocksInAnyOrderWithinTheGivenCapacity) {
   TempDir dir;
-  BookSpec spec;
-  spec.blocks = {Utf16Le("春眠不觉晓"), Utf16Le("处处闻啼鸟")};
-  File f = OpenBook(dir, BuildBook(spec));
+  BookSpec recipe;
+  recipe.blocks = {Utf16Le("春眠不觉晓"), Utf16Le("处处闻啼鸟")};
+  File f = OpenBook(dir, BuildBook(recipe));
   Ebk2Header header;
   std::vector<Ebk2BlockEntry> blocks(2);
   ASSERT_EQ(ReadEbk2Header(f.get(), &header), CONVERT_OK);
@@ -94,11 +94,11 @@ TEST(ReadEbk2Block, ReadsBlocksInAnyOrderWithinTheGivenCapacity) {
   for (int i : {1, 0, 1}) {
     std::size_t length = text.size();
     ASSERT_EQ(ReadEbk2Block(f.get(), header, blocks[i], text.data(), &length), CONVERT_OK);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.data()), length), spec.blocks[i]);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.data()), length), recipe.blocks[i]);
   }
-  std::size_t exact = spec.blocks[0].size();
+  std::size_t exact = recipe.blocks[0].size();
   EXPECT_EQ(ReadEbk2Block(f.get(), header, blocks[0], text.data(), &exact), CONVERT_OK);
-  std::size_t tooSmall = spec.blocks[0].size() - 1;
+  std::size_t tooSmall = recipe.blocks[0].size() - 1;
   EXPECT_EQ(ReadEbk2Block(f.get(), header, blocks[0], text.data(), &tooSmall), CONVERT_ERR_MEMORY);
 }
 

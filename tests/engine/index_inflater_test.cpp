@@ -138,11 +138,11 @@ TEST(IndexInflaterDifferential, AgreesWithWholeIndexUncompress) {
     std::string tables;
     const ConvertResult expected = ByUncompress(c.stream, c.chapterCount, c.blockCount, &tables);
 
-    testsupport::BookSpec spec;
-    spec.packedIndex = c.stream;
-    spec.chapterCountField = static_cast<std::int16_t>(c.chapterCount);
-    spec.blockCountField = static_cast<std::int16_t>(c.blockCount);
-    testsupport::WriteFile(dir / "book.ebk2", testsupport::BuildBook(spec));
+    testsupport::BookSpec recipe;
+    recipe.packedIndex = c.stream;
+    recipe.chapterCountField = static_cast<std::int16_t>(c.chapterCount);
+    recipe.blockCountField = static_cast<std::int16_t>(c.blockCount);
+    testsupport::WriteFile(dir / "book.ebk2", testsupport::BuildBook(recipe));
     File f(std::fopen((dir / "book.ebk2").c_str(), "rb"));
     ASSERT_TRUE(f);
 

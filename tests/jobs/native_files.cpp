@@ -64,9 +64,9 @@ bool CodePageSpellsChinese() {
 }
 
 std::string BookOf(std::string_view utf8Text) {
-  testsupport::BookSpec spec;
-  spec.blocks = testsupport::SplitBlocks(testsupport::Utf16Le(utf8Text));
-  return testsupport::BuildBook(spec);
+  testsupport::BookSpec recipe;
+  recipe.blocks = testsupport::SplitBlocks(testsupport::Utf16Le(utf8Text));
+  return testsupport::BuildBook(recipe);
 }
 
 std::string TextFileOf(std::string_view utf8Text) { return "\xFF\xFE" + testsupport::Utf16Le(utf8Text); }

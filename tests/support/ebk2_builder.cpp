@@ -64,41 +64,41 @@ std::string IndexTables(int chapterCount, const std::vector<std::pair<std::uint3
   return index;
 }
 
-std::string BuildBook(const BookSpec& spec) {
+std::string BuildBook(const BookSpec& recipe) {
   std::vector<std::string> packed;
-  packed.reserve(spec.blocks.size());
-  if (spec.packedBlocks) {
-    packed = *spec.packedBlocks;
+  packed.reserve(recipe.blocks.size());
+  if (recipe.packedBlocks) {
+    packed = *recipe.packedBlocks;
   } else {
-    for (const auto& b : spec.blocks) packed.push_back(Deflate(b, spec.compressionLevel));
+    for (const auto& b : recipe.blocks) packed.push_back(Deflate(b, recipe.compressionLevel));
   }
 
   // Block area: optional gap, then the blocks in table order or reversed.
-  std::string area = spec.gapBytes;
+  std::string area = recipe.gapBytes;
   std::vector<std::uint32_t> offsets(packed.size());
   std::vector<std::size_t> order(packed.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  if (spec.reverseBlockOrder) std::reverse(order.begin(), order.end());
+  if (recipe.reverseBlockOrder) std::reverse(order.begin(), order.end());
   for (std::size_t i : order) {
     offsets[i] = static_cast<std::uint32_t>(area.size());
     area += packed[i];
   }
 
   std::string index;
-  if (spec.rawIndex) {
-    index = *spec.rawIndex;
+  if (recipe.rawIndex) {
+    index = *recipe.rawIndex;
   } else {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> entries;
     for (std::size_t i = 0; i < packed.size(); ++i) entries.emplace_back(offsets[i], static_cast<std::uint32_t>(packed[i].size()));
-    index = IndexTables(spec.chapterCount, entries);
+    index = IndexTables(recipe.chapterCount, entries);
   }
-  std::string packedIndex = spec.packedIndex ? *spec.packedIndex : Deflate(index, spec.compressionLevel);
+  std::string packedIndex = recipe.packedIndex ? *recipe.packedIndex : Deflate(index, recipe.compressionLevel);
 
   std::string header(kHeaderSize, '\0');
   header.replace(0, 4, "EBK2");
-  PutU32(header, 80, spec.indexPackedSizeField.value_or(static_cast<std::uint32_t>(packedIndex.size())));
-  PutU16(header, 88, static_cast<std::uint16_t>(spec.chapterCountField.value_or(static_cast<std::int16_t>(spec.chapterCount))));
-  PutU16(header, 90, static_cast<std::uint16_t>(spec.blockCountField.value_or(static_cast<std::int16_t>(packed.size()))));
+  PutU32(header, 80, recipe.indexPackedSizeField.value_or(static_cast<std::uint32_t>(packedIndex.size())));
+  PutU16(header, 88, static_cast<std::uint16_t>(recipe.chapterCountField.value_or(static_cast<std::int16_t>(recipe.chapterCount))));
+  PutU16(header, 90, static_cast<std::uint16_t>(recipe.blockCountField.value_or(static_cast<std::int16_t>(packed.size()))));
 
   return header + packedIndex + area;
 }

@@ -31,7 +31,7 @@ struct BookSpec {
 };
 
 // The book's bytes.
-std::string BuildBook(const BookSpec& spec);
+std::string BuildBook(const BookSpec& recipe);
 
 // Layout facts of a built book, for tests that damage a block in place.
 struct BlockPlacement {

@@ -20,10 +20,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    testsupport::BookSpec spec;
-    spec.blocks = testsupport::SplitBlocks(testsupport::Utf16Le(testsupport::ReadFile(argv[next])), blockSize);
-    testsupport::WriteFile(argv[next + 1], testsupport::BuildBook(spec));
-    std::cout << argv[next + 1] << ": " << spec.blocks.size() << " blocks\n";
+    testsupport::BookSpec recipe;
+    recipe.blocks = testsupport::SplitBlocks(testsupport::Utf16Le(testsupport::ReadFile(argv[next])), blockSize);
+    testsupport::WriteFile(argv[next + 1], testsupport::BuildBook(recipe));
+    std::cout << argv[next + 1] << ": " << recipe.blocks.size() << " blocks\n";
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "make_book: " << e.what() << "\n";

@@ -81,9 +81,9 @@ TEST(PagewispProgram, ConvertsABookNamedOutsideTheSystemCodePageThroughItsWindow
   const std::wstring source = folder + L"\\한글 书.ebk2";
   const std::wstring target = folder + L"\\한글 书.txt";
   const std::string text = std::string(testsupport::SampleChineseText());
-  testsupport::BookSpec spec;
-  spec.blocks = testsupport::SplitBlocks(testsupport::Utf16Le(text), 4096);
-  const std::string book = testsupport::BuildBook(spec);
+  testsupport::BookSpec recipe;
+  recipe.blocks = testsupport::SplitBlocks(testsupport::Utf16Le(text), 4096);
+  const std::string book = testsupport::BuildBook(recipe);
   {
     HANDLE file = CreateFileW(source.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
