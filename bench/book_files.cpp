@@ -144,9 +144,9 @@ std::string EnsureSmallBookFolder(const std::string& folder, const TextCorpus& c
                                   std::size_t textBytes) {
   const std::string name = "small-" + corpus.Name() + "-" + std::to_string(count) + "x" + std::to_string(textBytes);
   return EnsureFolder(folder, name, count, [&](const std::string& path, std::size_t i) {
-    testsupport::BookSpec spec;
-    spec.blocks = testsupport::SplitBlocks(corpus.Slice(static_cast<std::uint64_t>(i) * textBytes, textBytes));
-    testsupport::WriteFile(path, testsupport::BuildBook(spec));
+    testsupport::BookSpec recipe;
+    recipe.blocks = testsupport::SplitBlocks(corpus.Slice(static_cast<std::uint64_t>(i) * textBytes, textBytes));
+    testsupport::WriteFile(path, testsupport::BuildBook(recipe));
   });
 }
 

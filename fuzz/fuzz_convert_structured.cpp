@@ -55,13 +55,13 @@ void PutU32(std::string& b, std::size_t at, std::uint32_t v) {
 testsupport::BookSpec BaseSpec(unsigned variant) {
   using namespace testsupport;
   std::string text = Utf16Le(SampleChineseText());
-  BookSpec spec;
+  BookSpec recipe;
   // Four blocks, one of them empty, so that order, emptiness and joins all show.
-  spec.blocks = {text.substr(0, 120), std::string(), text.substr(120, 160), text.substr(280)};
-  spec.chapterCount = (variant & 1) ? 0 : 2;
-  spec.reverseBlockOrder = (variant & 2) != 0;
-  spec.gapBytes = (variant & 2) ? "unreferenced" : "";
-  return spec;
+  recipe.blocks = {text.substr(0, 120), std::string(), text.substr(120, 160), text.substr(280)};
+  recipe.chapterCount = (variant & 1) ? 0 : 2;
+  recipe.reverseBlockOrder = (variant & 2) != 0;
+  recipe.gapBytes = (variant & 2) ? "unreferenced" : "";
+  return recipe;
 }
 
 // The inflated index the builder wrote, recovered from its book.
@@ -78,8 +78,8 @@ std::string RawIndex(const std::string& book) {
 // The book after one change chosen by p.
 std::string MutatedBook(Params& p) {
   std::uint8_t choice = p.U8();
-  testsupport::BookSpec spec = BaseSpec(choice & 3);
-  std::string book = testsupport::BuildBook(spec);
+  testsupport::BookSpec recipe = BaseSpec(choice & 3);
+  std::string book = testsupport::BuildBook(recipe);
   switch ((choice >> 2) % 8) {
     case 0: {  // a header field, set or nudged
       std::uint8_t which = p.U8();
@@ -104,20 +104,20 @@ std::string MutatedBook(Params& p) {
     }
     case 2: {  // one field of one block entry, in the inflated index
       std::string index = RawIndex(book);
-      std::size_t entry = p.U8() % spec.blocks.size();
-      std::size_t at = 72 * static_cast<std::size_t>(spec.chapterCount) + 8 * entry + (p.U8() & 1) * 4;
+      std::size_t entry = p.U8() % recipe.blocks.size();
+      std::size_t at = 72 * static_cast<std::size_t>(recipe.chapterCount) + 8 * entry + (p.U8() & 1) * 4;
       std::uint8_t how = p.U8();
       std::uint32_t raw = p.U32();
       PutU32(index, at, (how & 1) ? GetU32(index, at) + static_cast<std::uint32_t>(static_cast<std::int8_t>(how)) : raw);
-      spec.rawIndex = index;
-      book = testsupport::BuildBook(spec);
+      recipe.rawIndex = index;
+      book = testsupport::BuildBook(recipe);
       break;
     }
     case 3: {  // one byte of the inflated index
       std::string index = RawIndex(book);
       if (!index.empty()) index[p.U16() % index.size()] = static_cast<char>(p.U8());
-      spec.rawIndex = index;
-      book = testsupport::BuildBook(spec);
+      recipe.rawIndex = index;
+      book = testsupport::BuildBook(recipe);
       break;
     }
     case 4: {  // an index shorter or longer than its tables
@@ -125,8 +125,8 @@ std::string MutatedBook(Params& p) {
       std::int8_t change = static_cast<std::int8_t>(p.U8());
       if (change < 0) index.resize(index.size() - std::min<std::size_t>(index.size(), static_cast<std::size_t>(-change)));
       else index.append(static_cast<std::size_t>(change), static_cast<char>(p.U8()));
-      spec.rawIndex = index;
-      book = testsupport::BuildBook(spec);
+      recipe.rawIndex = index;
+      book = testsupport::BuildBook(recipe);
       break;
     }
     case 5: {  // the file cut short
@@ -134,14 +134,14 @@ std::string MutatedBook(Params& p) {
       break;
     }
     case 6: {  // one block's text replaced, up to a little past the text buffer
-      std::size_t entry = p.U8() % spec.blocks.size();
-      spec.compressionLevel = p.U8() % 10;
+      std::size_t entry = p.U8() % recipe.blocks.size();
+      recipe.compressionLevel = p.U8() % 10;
       std::size_t length = p.U8() % 2 ? kTextBuffer - 2 + p.U8() % 5 : p.U16();
       std::string_view seed = p.Rest();
       std::string text(length, '\0');
       for (std::size_t i = 0; i < length && !seed.empty(); ++i) text[i] = seed[i % seed.size()];
-      spec.blocks[entry] = text;
-      book = testsupport::BuildBook(spec);
+      recipe.blocks[entry] = text;
+      book = testsupport::BuildBook(recipe);
       break;
     }
     default: {  // one bit of one block's packed bytes

@@ -43,13 +43,13 @@ struct SmallBook {
 };
 
 SmallBook MakeSmallBook(bool reverseBlockOrder) {
-  BookSpec spec;
+  BookSpec recipe;
   std::string text = testsupport::Utf16Le(testsupport::SampleChineseText());
-  spec.blocks = testsupport::SplitBlocks(text, 128);
-  spec.blocks.insert(spec.blocks.begin() + 1, std::string());
-  spec.chapterCount = 2;
-  spec.reverseBlockOrder = reverseBlockOrder;
-  SmallBook book{testsupport::BuildBook(spec), spec.blocks, {}, 0};
+  recipe.blocks = testsupport::SplitBlocks(text, 128);
+  recipe.blocks.insert(recipe.blocks.begin() + 1, std::string());
+  recipe.chapterCount = 2;
+  recipe.reverseBlockOrder = reverseBlockOrder;
+  SmallBook book{testsupport::BuildBook(recipe), recipe.blocks, {}, 0};
   book.placements = testsupport::LocateBlocks(book.bytes);
   book.indexEnd = book.placements.front().filePosition;
   for (const auto& p : book.placements) book.indexEnd = std::min<std::size_t>(book.indexEnd, p.filePosition);
@@ -175,9 +175,9 @@ TEST(TargetFaultTest, FullDeviceIsAWriteFailure) {
   TempDir dir;
   for (const std::string* t : std::initializer_list<const std::string*>{&text, &large}) {
     SCOPED_TRACE(std::to_string(t->size()) + " bytes of text");
-    BookSpec spec;
-    spec.blocks = testsupport::SplitBlocks(*t);
-    WriteFile(dir / "book.ebk2", testsupport::BuildBook(spec));
+    BookSpec recipe;
+    recipe.blocks = testsupport::SplitBlocks(*t);
+    WriteFile(dir / "book.ebk2", testsupport::BuildBook(recipe));
     EXPECT_EQ(ConvertEbk2File((dir / "book.ebk2").c_str(), "/dev/full"), CONVERT_ERR_WRITE);
   }
 }
@@ -208,9 +208,9 @@ TEST(TargetFaultTest, FullFileSystemIsAWriteFailureAndKeepsWhatWasWritten) {
 
   std::string text;
   while (text.size() < 256 * 1024) text += testsupport::Utf16Le(testsupport::SampleChineseText());
-  BookSpec spec;
-  spec.blocks = testsupport::SplitBlocks(text);
-  WriteFile(dir / "book.ebk2", testsupport::BuildBook(spec));
+  BookSpec recipe;
+  recipe.blocks = testsupport::SplitBlocks(text);
+  WriteFile(dir / "book.ebk2", testsupport::BuildBook(recipe));
   const std::string target = dir / "disk/book.txt";
 
   EXPECT_EQ(ConvertEbk2File((dir / "book.ebk2").c_str(), target.c_str()), CONVERT_ERR_WRITE);
