@@ -37,22 +37,10 @@ protected:
     return path;
   }
 
-  // Files are reached the way the program reaches them, by the C runtime's narrow-path calls, so
-  // that both sides spell a Chinese name in the same code page.
-  static void WriteBytes(const std::string& path, std::string_view bytes) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-      throw std::runtime_error("cannot write " + path);
-    }
-  }
-  static std::string ReadBytes(const std::string& path) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file) throw std::runtime_error("cannot read " + path);
-    std::string bytes;
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) bytes.append(chunk, n);
-    return bytes;
-  }
+  // Files are reached by the C runtime's narrow-path calls, as the program reaches them, so that
+  // both sides spell a Chinese name in the same code page.
+  static void WriteBytes(const std::string& path, std::string_view bytes) { testsupport::WriteFile(path, bytes); }
+  static std::string ReadBytes(const std::string& path) { return testsupport::ReadFile(path); }
   static bool Exists(const std::string& path) { return PathExists(path); }
 
   // What the default output of a book holding utf8Text is.

@@ -21,33 +21,11 @@ const char kSeparator = '\\';
 const char kSeparator = '/';
 #endif
 
-namespace {
+void Write(const std::string& path, std::string_view bytes) { testsupport::WriteFile(path, bytes); }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+std::string Read(const std::string& path) { return testsupport::ReadFile(path); }
 
-}  // namespace
-
-void Write(const std::string& path, std::string_view bytes) {
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-    throw std::runtime_error("cannot write " + path);
-  }
-}
-
-std::string Read(const std::string& path) {
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw std::runtime_error("cannot read " + path);
-  std::string bytes;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, got);
-  return bytes;
-}
-
-bool Exists(const std::string& path) { return File(std::fopen(path.c_str(), "rb")) != nullptr; }
+bool Exists(const std::string& path) { return testsupport::FileExists(path); }
 
 void MakeFolder(const std::string& path) {
 #ifdef _WIN32
