@@ -1,0 +1,77 @@
+// One book converted with everything a caller may want to know about how it went: where it failed,
+// why, in words a user understands, and the operating system's own error. ConvertEbk2File
+// (engine/converter.h) is this with a target file, UTF-16LE and no salvage, reduced to its code.
+#ifndef PAGEWISP_ENGINE_BOOK_CONVERSION_H
+#define PAGEWISP_ENGINE_BOOK_CONVERSION_H
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "engine/converter.h"
+
+// The step a conversion was at when it failed.
+enum class ConvertStep {
+  None,          // nothing failed
+  OpenSource,    // opening the book
+  Header,        // reading the 104-byte header
+  Index,         // reading or inflating the index
+  Block,         // reading or inflating block blockIndex of blockCount
+  CreateTarget,  // creating the text file
+  WriteTarget,   // writing or closing the text file
+};
+
+// What went wrong, in the terms a user is told.
+enum class ConvertFault {
+  None,
+  NotRegularFile,    // the book is a folder, a FIFO, a device...: refused without blocking
+  SameFile,          // the text file would be the book itself
+  SystemError,       // the operating system refused; systemError says why
+  FileEndsEarly,     // the file ends before the piece it names
+  NotZlib,           // the stream does not start as zlib data
+  ChecksumMismatch,  // the stream inflates, but its checksum does not match
+  StreamEndsEarly,   // the stream stops before its end
+  CorruptStream,     // the deflate data is invalid
+  TooLong,           // it inflates to more than its room (a block's 65536 bytes, the index's two tables)
+  IndexTooShort,     // the index inflates to fewer bytes than its two tables need
+  NegativeCount,     // the header counts a negative number of chapters or blocks
+  OutOfMemory,       // an allocation failed
+};
+
+// Where the text goes.
+struct ConvertTarget {
+  // Created or replaced ("wb"). Null for the two other kinds below.
+  const char* path = nullptr;
+  // Written to and flushed, never closed (standard output, a temporary file the caller made).
+  // Used when path is null.
+  std::FILE* stream = nullptr;
+  // Where the text will finally stand when path or stream is a temporary file: a book found there
+  // is refused as SameFile, as it is at path. Optional.
+  const char* finalPath = nullptr;
+  // With neither path nor stream, every block is read and inflated and nothing is written (a test).
+};
+
+struct ConvertOptions {
+  TextEncoding encoding = TextEncoding::Utf16Le;
+  // Leave out the blocks that do not read or inflate, go on with the next, and list them in
+  // damagedBlocks; the result is then the first damaged block's code. A header or an index that
+  // cannot be read cannot be salvaged.
+  bool salvage = false;
+};
+
+struct ConvertDetails {
+  ConvertResult result = CONVERT_OK;  // exactly what ConvertEbk2File returns for the same case
+  ConvertStep step = ConvertStep::None;
+  ConvertFault fault = ConvertFault::None;
+  int blockIndex = -1;                // with ConvertStep::Block: the failing block, from 0
+  int blockCount = 0;                 // blocks the index lists, once the header was read
+  int systemError = 0;                // errno, or GetLastError() on Windows; 0 when none applies
+  std::uint64_t textBytes = 0;        // UTF-16LE text bytes inflated (byte-order mark not counted)
+  std::vector<int> damagedBlocks;     // with salvage: the blocks left out, from 0, in order
+};
+
+// Never throws (an allocation failure of damagedBlocks is reported as OutOfMemory).
+ConvertDetails ConvertEbk2Book(const char* sourcePath, const ConvertTarget& target,
+                               const ConvertOptions& options = {});
+
+#endif

@@ -1,0 +1,37 @@
+// Walks the tree below a folder and says what it meets: files, folders it cannot list, other entries.
+#ifndef PAGEWISP_JOBS_FOLDER_WALK_H
+#define PAGEWISP_JOBS_FOLDER_WALK_H
+
+#include <string>
+
+struct WalkOptions {
+  // Names sorted bytewise within each folder, so two walks over one tree meet entries in the same
+  // order; otherwise the order the platform lists them in.
+  bool sortByName = false;
+  // Enter links to folders (on Windows: reparse points to folders). Either way every folder, by
+  // identity, is listed at most once per walk, so a link loop, a link to a root or a diamond of
+  // links ends and never meets a file twice.
+  bool followLinks = true;
+};
+
+class WalkObserver {
+public:
+  virtual ~WalkObserver() = default;
+  // A file: a regular file, a link to one, or a link that leads nowhere (left to fail when opened).
+  // path is JoinPath(folder, name) at every level below the top folder.
+  virtual void OnFile(const std::string& path) = 0;
+  // A folder that could not be listed (no permission, path too long, vanished); systemError is
+  // errno, or GetLastError() on Windows. The top folder is reported here too.
+  virtual void OnUnlistableFolder(const std::string& folder, int systemError) {
+    (void)folder; (void)systemError;
+  }
+  // An entry that is neither a file nor a folder (FIFO, socket, device), or a link to a folder that
+  // is not followed. Never opened.
+  virtual void OnOtherEntry(const std::string& path) { (void)path; }
+};
+
+// Depth-first: a subfolder's entries come where the subfolder was met. An empty folder text lists
+// nothing (on Windows it would reach the root of the current drive).
+void WalkFolder(const std::string& folder, const WalkOptions& options, WalkObserver& observer);
+
+#endif
