@@ -38,13 +38,18 @@ void CollectInto(const std::string& folder, std::vector<std::string>& files, Des
 
 class DirectoryFailureReporter : public BatchObserver {
 public:
-  explicit DirectoryFailureReporter(MessageSink& sink) : sink_(sink) {}
+  DirectoryFailureReporter(MessageSink& sink, JobProgress* progress) : sink_(sink), progress_(progress) {}
+  bool BeforeItem(std::size_t index, std::size_t total, const BatchItem&) override {
+    if (progress_ != nullptr) progress_->BeforeBook(index, total);
+    return true;
+  }
   void AfterItem(std::size_t, std::size_t, const BatchItem& item, ConvertResult result) override {
     if (result != CONVERT_OK) sink_.ShowMessage(SpacedFailureMessage(item.source));
   }
 
 private:
   MessageSink& sink_;
+  JobProgress* progress_;
 };
 
 }  // namespace
@@ -56,7 +61,8 @@ void CollectFiles(std::string folder, std::vector<std::string>& files) {
   CollectInto(folder, files, chain);
 }
 
-int ConvertDirectory(const std::string& strSource, const std::string& strTarget, MessageSink& sink) {
+int ConvertDirectory(const std::string& strSource, const std::string& strTarget, MessageSink& sink,
+                     JobProgress* progress) {
   // Listed whole before the first conversion, so text files written into the source tree stay out of this run.
   std::vector<std::string> files;
   CollectFiles(strSource, files);
@@ -66,6 +72,6 @@ int ConvertDirectory(const std::string& strSource, const std::string& strTarget,
     std::string target = JoinPath(strTarget, MakeTextFileName(FileNameOf(path)));
     items.push_back(BatchItem{std::move(path), std::move(target)});
   }
-  DirectoryFailureReporter reporter(sink);
+  DirectoryFailureReporter reporter(sink, progress);
   return RunBatch(items, BatchPolicy::StopAtFirstFailure, BookConverter{}, &reporter).firstFailure;
 }

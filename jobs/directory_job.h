@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/job_progress.h"
 #include "jobs/message_sink.h"
 
 // Appends the full path of every file below folder, at any depth, in enumeration order.
@@ -14,6 +15,8 @@ void CollectFiles(std::string folder, std::vector<std::string>& files);
 
 // Lists the whole tree first, then converts each file into strTarget under its own base name.
 // Returns 0 or the first failure's code, after one message naming the file by its full path.
-int ConvertDirectory(const std::string& strSource, const std::string& strTarget, MessageSink& sink);
+// progress (optional) hears of each book before it is converted.
+int ConvertDirectory(const std::string& strSource, const std::string& strTarget, MessageSink& sink,
+                     JobProgress* progress = nullptr);
 
 #endif

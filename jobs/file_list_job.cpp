@@ -11,16 +11,23 @@ namespace {
 // Shows the failing entry's message before the loop leaves, as the user would see it happen.
 class ListFailureReporter : public BatchObserver {
 public:
-  explicit ListFailureReporter(MessageSink& sink) : sink_(sink) {}
+  ListFailureReporter(MessageSink& sink, JobProgress* progress) : sink_(sink), progress_(progress) {}
+  bool BeforeItem(std::size_t index, std::size_t total, const BatchItem&) override {
+    if (progress_ != nullptr) progress_->BeforeBook(index, total);
+    return true;
+  }
   void AfterItem(std::size_t, std::size_t, const BatchItem& item, ConvertResult result) override {
     if (result != CONVERT_OK) sink_.ShowMessage(TightFailureMessage(FileNameOf(item.source)));
   }
 
 private:
   MessageSink& sink_;
+  JobProgress* progress_;
 };
 
-int ConvertTypedPair(const std::string& strSource, const std::string& strTarget, MessageSink& sink) {
+int ConvertTypedPair(const std::string& strSource, const std::string& strTarget, MessageSink& sink,
+                     JobProgress* progress) {
+  if (progress != nullptr) progress->BeforeBook(0, 1);
   const std::string source = AsOpenedByFileLayer(strSource);
   const std::string target = AsOpenedByFileLayer(strTarget);
   const ConvertResult result = ConvertEbk2File(source.c_str(), target.c_str());
@@ -29,11 +36,11 @@ int ConvertTypedPair(const std::string& strSource, const std::string& strTarget,
   return result;
 }
 
-int ConvertListed(const std::vector<std::string>& arrSelected, MessageSink& sink) {
+int ConvertListed(const std::vector<std::string>& arrSelected, MessageSink& sink, JobProgress* progress) {
   std::vector<BatchItem> items;
   items.reserve(arrSelected.size());
   for (const std::string& path : arrSelected) items.push_back(BatchItem{path, MakeTextFileName(path)});
-  ListFailureReporter reporter(sink);
+  ListFailureReporter reporter(sink, progress);
   return RunBatch(items, BatchPolicy::StopAtFirstFailure, BookConverter{}, &reporter).firstFailure;
 }
 
@@ -52,10 +59,11 @@ private:
 }  // namespace
 
 int ConvertSelectedFiles(int nSelected, std::vector<std::string>& arrSelected,
-                         const std::string& strSource, const std::string& strTarget, MessageSink& sink) {
+                         const std::string& strSource, const std::string& strTarget, MessageSink& sink,
+                         JobProgress* progress) {
   // A count of 0 means nothing was picked yet, so the texts were typed: they are one file to convert,
   // not an empty list to report as a success.
   const bool typedPair = nSelected == 0 || nSelected == 1;
   const EmptiedOnExit emptied(arrSelected);
-  return typedPair ? ConvertTypedPair(strSource, strTarget, sink) : ConvertListed(arrSelected, sink);
+  return typedPair ? ConvertTypedPair(strSource, strTarget, sink, progress) : ConvertListed(arrSelected, sink, progress);
 }
