@@ -34,7 +34,7 @@ struct Source {
 template <typename Call, typename Unblock>
 auto WithoutBlocking(Call call, Unblock unblock) {
   auto running = std::async(std::launch::async, call);
-  if (running.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+  if (running.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
     ADD_FAILURE() << "the conversion blocked on its source";
     unblock();
   }
