@@ -74,6 +74,17 @@ HWND FindMainWindow(DWORD processId) {
   return search.found;
 }
 
+// The caption once a run has ended: the title with a status other than the progress.
+std::wstring WaitForFinalCaption(HWND main) {
+  std::wstring caption;
+  for (int attempt = 0; attempt < 600; ++attempt) {
+    caption = TextOf(main);
+    if (caption != kTitle && caption.find(L"正在转换") == std::wstring::npos) break;
+    Sleep(100);
+  }
+  return caption;
+}
+
 // A name outside code page 936: only a program running with the UTF-8 code page can open it.
 TEST(PagewispProgram, ConvertsABookNamedOutsideTheSystemCodePageThroughItsWindow) {
   testsupport::TempDir dir;
@@ -105,9 +116,9 @@ TEST(PagewispProgram, ConvertsABookNamedOutsideTheSystemCodePageThroughItsWindow
 
   SendMessageW(GetDlgItem(main, 1000), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(source.c_str()));
   SendMessageW(GetDlgItem(main, 1002), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
-  // Returns once the conversion inside the Convert handler is over.
+  // The run goes on a thread of the program's own; its end shows in the caption.
   SendMessageW(main, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(main, IDOK)));
-  EXPECT_EQ(TextOf(main), kTitle + L" - 文件转换成功！");
+  EXPECT_EQ(WaitForFinalCaption(main), kTitle + L" - 文件转换成功！");
 
   std::string written;
   {
