@@ -332,4 +332,34 @@ TEST_F(ConverterDialog, DirectoryModeConvertsTheFolderIntoTheTarget) {
   EXPECT_TRUE(sink.messages.empty());
 }
 
+// Two books of one name in two folders: each keeps its text, the later one under a numbered name.
+TEST_F(ConverterDialog, SameNamedBooksOfOneRunEachKeepTheirText) {
+  const std::string source = dir / Ansi("书库");
+  const std::string out = dir / "out";
+  for (const std::string& folder : {source, source + "\\a", source + "\\d", out}) nativefiles::MakeFolder(folder);
+  Book("书库\\a\\x.ebk2", "甲");
+  Book("书库\\d\\x.ebk2", "乙");
+  ByDirectory();
+  folders.answers = {source, out};
+  Click(hwnd, IDC_BROWSE_SOURCE);
+  Click(hwnd, IDC_BROWSE_TARGET);
+  Convert();
+  EXPECT_EQ(Caption(), kSucceeded);
+  EXPECT_TRUE(sink.messages.empty());
+  std::vector<std::string> texts = {nativefiles::Read(out + "\\x.txt"), nativefiles::Read(out + "\\x (2).txt")};
+  std::sort(texts.begin(), texts.end());
+  std::vector<std::string> expected = {TextFile("甲"), TextFile("乙")};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(texts, expected);
+
+  // The list branch: a.ebk and a.ebk2 beside each other, in the picker's order.
+  ByDirectory();
+  files.answers.push_back(std::vector<std::string>{Book("a.ebk", "丙"), Book("a.ebk2", "丁")});
+  Click(hwnd, IDC_BROWSE_SOURCE);
+  Convert();
+  EXPECT_EQ(Caption(), kSucceeded);
+  EXPECT_EQ(nativefiles::Read(dir / "a.txt"), TextFile("丙"));
+  EXPECT_EQ(nativefiles::Read(dir / "a (2).txt"), TextFile("丁"));
+}
+
 }  // namespace
