@@ -61,6 +61,18 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
+// The text a window draws in its own font: a caption is drawn in the system's caption font, and an
+// icon's or picture's text names a resource.
+std::wstring ShownText(HWND window) {
+  const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+  if (!(style & WS_CHILD)) return {};
+  wchar_t kind[16] = {};
+  GetClassNameW(window, kind, 16);
+  const LONG_PTR type = style & SS_TYPEMASK;
+  if (_wcsicmp(kind, L"Static") == 0 && (type == SS_ICON || type == SS_BITMAP || type == SS_ENHMETAFILE)) return {};
+  return WindowText(window);
+}
+
 HFONT FontOf(HWND window) {
   HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
   return font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
@@ -206,12 +218,12 @@ bool ReadableFonts::Fix(HWND root) {
       },
       reinterpret_cast<LPARAM>(&windows));
   bool unreadable = false;
-  for (HWND window : windows) unreadable = unreadable || !FontShowsText(FontOf(window), WindowText(window));
+  for (HWND window : windows) unreadable = unreadable || !FontShowsText(FontOf(window), ShownText(window));
   if (!unreadable) return false;
 
   bool replaced = false;
   for (HWND window : windows) {
-    const std::wstring text = std::wstring(kChineseSample) + WindowText(window);
+    const std::wstring text = std::wstring(kChineseSample) + ShownText(window);
     HFONT font = FontOf(window);
     if (FontShowsText(font, text)) continue;
     if (HFONT readable = FontLike(font, text)) {
