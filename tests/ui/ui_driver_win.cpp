@@ -2,6 +2,7 @@
 //   pagewisp_ui_driver wait             waits until the main window is up
 //   pagewisp_ui_driver fill SRC TGT     types the two paths
 //   pagewisp_ui_driver directory        switches to directory mode as a click on the check box does
+//   pagewisp_ui_driver files            switches back to file mode the same way
 //   pagewisp_ui_driver about            opens the about box from the system menu
 //   pagewisp_ui_driver convert          clicks 转换 (returns at once; the run goes on)
 //   pagewisp_ui_driver browse           clicks the source 浏览 and waits until a window opens over the main one
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "ui/resource.h"
@@ -22,7 +24,21 @@ namespace {
 
 const wchar_t kTitle[] = L"Pagewisp转换工具";
 
-HWND MainWindow() { return FindWindowW(L"#32770", kTitle); }
+// Found by the start of its caption: a run or its end adds to it.
+HWND MainWindow() {
+  HWND found = nullptr;
+  EnumWindows(
+      [](HWND window, LPARAM context) -> BOOL {
+        wchar_t kind[16] = {}, caption[128] = {};
+        GetClassNameW(window, kind, 16);
+        GetWindowTextW(window, caption, 128);
+        if (std::wcscmp(kind, L"#32770") != 0 || std::wcsncmp(caption, kTitle, std::wcslen(kTitle)) != 0) return TRUE;
+        *reinterpret_cast<HWND*>(context) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
 
 HWND AboutBox() { return FindWindowW(L"#32770", L"关于 Pagewisp"); }
 
@@ -70,8 +86,8 @@ int main(int argc, char** argv) {
     SendMessageW(GetDlgItem(main, IDC_TARGET_PATH), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Argument(3).c_str()));
     return 0;
   }
-  if (command == "directory") {
-    SendMessageW(GetDlgItem(main, IDC_BY_DIRECTORY), BM_SETCHECK, BST_CHECKED, 0);
+  if (command == "directory" || command == "files") {
+    SendMessageW(GetDlgItem(main, IDC_BY_DIRECTORY), BM_SETCHECK, command == "directory" ? BST_CHECKED : BST_UNCHECKED, 0);
     SendMessageW(main, WM_COMMAND, MAKEWPARAM(IDC_BY_DIRECTORY, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(main, IDC_BY_DIRECTORY)));
     return 0;
