@@ -5,9 +5,14 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include "jobs/message_sink.h"
+#include "ui/conversion_run.h"
 #include "ui/framework/dialog_win.h"
 #include "ui/pickers.h"
 
@@ -24,7 +29,15 @@ public:
   CConverterDlg(const ConverterDlgServices& services, HWND parent = nullptr);
   ~CConverterDlg() override;
 
-  // The jobs, run on the dialog's state; each returns 0 or the first failure's code.
+  // Paths named at start (the command line): picked when the window opens, as OpenPaths does.
+  void SetStartPaths(std::vector<std::string> paths) { m_startPaths = std::move(paths); }
+  // Picks paths as the pickers would: one folder switches to directory mode with it as source and
+  // target; otherwise the files among them are picked as by the file picker (switching to file mode).
+  void OpenPaths(const std::vector<std::string>& paths);
+  // Whether a conversion run is going: the dialog then takes no input.
+  bool IsRunning() const { return m_run != nullptr; }
+
+  // The jobs, run on the dialog's state on the calling thread; each returns 0 or the first failure's code.
   int ConvertSelectedFiles();
   int ConvertDirectory();
   void CollectFiles(std::string folder, std::vector<std::string>& files);
@@ -51,6 +64,7 @@ protected:
   void OnBrowseSource();
   void OnBrowseTarget();
   void OnByDirectory();
+  void OnDropFiles(HDROP drop);
 
   void SelectSourceFiles();
   void ChooseFolder(int selector);
@@ -68,6 +82,16 @@ private:
   };
 
   void SetReadOnly(int id, BOOL readOnly);
+  // Labels, fields and buttons for m_bByDirectory; the texts and the pick are emptied.
+  void ApplyMode();
+  void SetMode(BOOL byDirectory);
+  void TakePick(std::vector<std::string> chosen);
+
+  // The run: input is locked while it goes, the caption shows its progress, its end shows the status.
+  void StartRun();
+  void LockInput(bool locked);
+  void ShowProgress();
+  void OnRunDone(int result);
 
   BoxSink m_boxSink{*this};
   std::unique_ptr<FilePicker> m_systemFilePicker;
@@ -75,6 +99,13 @@ private:
   FilePicker* m_filePicker;
   FolderPicker* m_folderPicker;
   MessageSink* m_messages;
+  std::vector<std::string> m_startPaths;
+
+  std::unique_ptr<ConversionRun> m_run;
+  std::vector<std::pair<HWND, BOOL>> m_lockedControls;  // each control the run disabled, and its state before
+  HWND m_focusBeforeRun = nullptr;
+  DWORD m_progressShownAt = 0;
+  bool m_progressTimerSet = false;
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "ui/converter_dlg.h"
 
+#include <shellapi.h>
+
 #include "jobs/directory_job.h"
 #include "jobs/file_list_job.h"
 #include "jobs/path_rules.h"
@@ -13,6 +15,33 @@
 namespace {
 
 constexpr char kEmptyFieldMessage[] = "请先选择待转换的Ebk2文件存放的目录或者待转换的Ebk2文件！";
+constexpr char kProgressText[] = " - 正在转换 ";
+
+// The caption follows a run at most this often, so a fast run spends its time on books, not captions.
+constexpr DWORD kProgressInterval = 100;
+constexpr UINT_PTR kProgressTimer = 1;
+
+// Every control the user could act on; a run disables them all.
+constexpr int kInputControls[] = {IDOK,           IDCANCEL,          IDC_SOURCE_PATH, IDC_BROWSE_SOURCE,
+                                  IDC_TARGET_PATH, IDC_BROWSE_TARGET, IDC_BY_DIRECTORY};
+
+bool IsFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(AnsiToWide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The dropped paths in the process code page, in the order the drop lists them.
+std::vector<std::string> DroppedPaths(HDROP drop) {
+  std::vector<std::string> paths;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    std::wstring path(static_cast<std::size_t>(length) + 1, L'\0');
+    path.resize(DragQueryFileW(drop, i, path.data(), length + 1));
+    if (!path.empty()) paths.push_back(WideToAnsi(path));
+  }
+  return paths;
+}
 
 HINSTANCE ResourceModule() { return AfxGetApp() ? AfxGetApp()->m_hInstance : GetModuleHandleW(nullptr); }
 
@@ -58,6 +87,24 @@ void CConverterDlg::DoDataExchange(CDataExchange* pDX) {
 
 bool CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (message) {
+    case WM_RUN_MESSAGE:
+      m_messages->ShowMessage(*reinterpret_cast<const std::string*>(lParam));
+      return true;
+    case WM_RUN_PROGRESS:
+      ShowProgress();
+      return true;
+    case WM_TIMER:
+      if (wParam != kProgressTimer) return false;
+      KillTimer(m_hWnd, kProgressTimer);
+      m_progressTimerSet = false;
+      ShowProgress();
+      return true;
+    case WM_RUN_DONE:
+      OnRunDone(static_cast<int>(wParam));
+      return true;
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      return true;
     case WM_SYSCOMMAND:
       return OnSysCommand(static_cast<UINT>(wParam), lParam);
     case WM_PAINT:
@@ -67,6 +114,7 @@ bool CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       return true;
     case WM_COMMAND:
       if (HIWORD(wParam) != BN_CLICKED) return false;
+      if (m_run) return true;  // no click counts during a run, Convert and Exit included
       switch (LOWORD(wParam)) {
         case IDC_BROWSE_SOURCE:
           OnBrowseSource();
@@ -105,21 +153,100 @@ BOOL CConverterDlg::OnInitDialog() {
   caption.resize(static_cast<std::size_t>(GetWindowTextW(m_hWnd, caption.data(), length + 1)));
   m_strTitle = WideToAnsi(caption);
 
+  DragAcceptFiles(m_hWnd, TRUE);
+  if (!m_startPaths.empty()) {
+    OpenPaths(m_startPaths);
+    m_startPaths.clear();
+  }
+
   return TRUE;  // the focus goes to the first tab stop, the Convert button
 }
 
 void CConverterDlg::OnOK() {
+  if (m_run) return;  // Enter during a run: one run at a time
   UpdateData(TRUE);
   if (m_strSource.empty() || m_strTarget.empty()) {
     m_messages->ShowMessage(kEmptyFieldMessage);
     return;
   }
-  const int result = m_bByDirectory ? ConvertDirectory() : ConvertSelectedFiles();
-  ShowStatus(LoadStringAnsi(result == 0 ? IDS_CONVERT_SUCCEEDED : IDS_CONVERT_FAILED));
+  StartRun();
   // The dialog stays open: Convert never ends it.
 }
 
-void CConverterDlg::OnCancel() { CDialog::OnCancel(); }
+void CConverterDlg::OnCancel() {
+  // Exit, Esc and the close box are refused until the run ends: ending now would cut a text file short.
+  if (m_run) return;
+  CDialog::OnCancel();
+}
+
+void CConverterDlg::StartRun() {
+  const bool byDirectory = m_bByDirectory != FALSE;
+  const int selected = m_nSelected;
+  // The job empties the list whatever happens; it is handed over whole, so the window never shares it.
+  std::vector<std::string> list = std::move(m_arrSelected);
+  m_arrSelected.clear();
+  LockInput(true);
+  m_progressShownAt = GetTickCount() - kProgressInterval;
+  m_run = std::make_unique<ConversionRun>(
+      m_hWnd, [byDirectory, selected, list = std::move(list), source = m_strSource, target = m_strTarget](
+                  MessageSink& sink, JobProgress& progress) mutable {
+        return byDirectory ? ::ConvertDirectory(source, target, sink, &progress)
+                           : ::ConvertSelectedFiles(selected, list, source, target, sink, &progress);
+      });
+}
+
+void CConverterDlg::OnRunDone(int result) {
+  if (!m_run) return;
+  m_run.reset();
+  if (m_progressTimerSet) {
+    KillTimer(m_hWnd, kProgressTimer);
+    m_progressTimerSet = false;
+  }
+  LockInput(false);
+  ShowStatus(LoadStringAnsi(result == 0 ? IDS_CONVERT_SUCCEEDED : IDS_CONVERT_FAILED));
+}
+
+void CConverterDlg::ShowProgress() {
+  if (!m_run) return;
+  const DWORD now = GetTickCount();
+  const DWORD since = now - m_progressShownAt;
+  if (since < kProgressInterval) {
+    // Too soon after the last change: the timer shows the latest book a moment later.
+    if (!m_progressTimerSet) m_progressTimerSet = SetTimer(m_hWnd, kProgressTimer, kProgressInterval - since, nullptr) != 0;
+    return;
+  }
+  const RunProgress progress = m_run->TakeProgress();
+  if (progress.book == 0) return;
+  m_progressShownAt = now;
+  const std::wstring caption = AnsiToWide(m_strTitle) + Utf8ToWide(kProgressText) + std::to_wstring(progress.book) +
+                               L"/" + std::to_wstring(progress.total);
+  SetWindowTextW(m_hWnd, caption.c_str());
+}
+
+void CConverterDlg::LockInput(bool locked) {
+  HMENU systemMenu = GetSystemMenu(m_hWnd, FALSE);
+  if (locked) {
+    m_focusBeforeRun = GetFocus();
+    m_lockedControls.clear();
+    for (int id : kInputControls) {
+      if (HWND control = GetDlgItem(id)) {
+        m_lockedControls.emplace_back(control, IsWindowEnabled(control));
+        EnableWindow(control, FALSE);
+      }
+    }
+  } else {
+    for (const auto& [control, wasEnabled] : m_lockedControls) EnableWindow(control, wasEnabled);
+    m_lockedControls.clear();
+    if (m_focusBeforeRun && IsChild(m_hWnd, m_focusBeforeRun))
+      SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_focusBeforeRun), TRUE);
+    m_focusBeforeRun = nullptr;
+  }
+  if (systemMenu) {
+    const UINT state = MF_BYCOMMAND | (locked ? MF_GRAYED : MF_ENABLED);
+    EnableMenuItem(systemMenu, SC_CLOSE, state);
+    EnableMenuItem(systemMenu, IDM_ABOUTBOX, state);
+  }
+}
 
 void CConverterDlg::ShowStatus(std::string status) {
   SetWindowTextW(m_hWnd, AnsiToWide(m_strTitle + " - " + status).c_str());
@@ -138,6 +265,16 @@ void CConverterDlg::OnBrowseTarget() { ChooseFolder(1); }
 
 void CConverterDlg::OnByDirectory() {
   UpdateData(TRUE);
+  ApplyMode();
+}
+
+void CConverterDlg::SetMode(BOOL byDirectory) {
+  if ((m_bByDirectory != FALSE) == (byDirectory != FALSE)) return;
+  m_bByDirectory = byDirectory;
+  ApplyMode();
+}
+
+void CConverterDlg::ApplyMode() {
   if (m_bByDirectory) {
     SetReadOnly(IDC_SOURCE_PATH, TRUE);
     SetReadOnly(IDC_TARGET_PATH, TRUE);
@@ -151,16 +288,46 @@ void CConverterDlg::OnByDirectory() {
     SetDlgItemTextW(m_hWnd, IDC_TARGET_LABEL, Utf8ToWide("转换输出的文件：").c_str());
     ShowWindow(GetDlgItem(IDC_BROWSE_TARGET), SW_HIDE);
   }
-  // The list and its count survive a mode switch; only the texts go.
+  // The pick goes with the texts: what is typed after a switch is what Convert converts.
+  m_arrSelected.clear();
+  m_nSelected = 0;
   m_strSource = "";
   m_strTarget = "";
+  UpdateData(FALSE);
+}
+
+void CConverterDlg::OnDropFiles(HDROP drop) {
+  const std::vector<std::string> paths = DroppedPaths(drop);
+  DragFinish(drop);
+  if (m_run) return;  // no input during a run
+  OpenPaths(paths);
+}
+
+void CConverterDlg::OpenPaths(const std::vector<std::string>& paths) {
+  if (paths.size() == 1 && IsFolder(paths[0])) {
+    // As the folder picker from the source button: the target starts out equal to the source.
+    SetMode(TRUE);
+    m_strSource = paths[0];
+    m_strTarget = paths[0];
+    UpdateData(FALSE);
+    return;
+  }
+  std::vector<std::string> books;
+  for (const std::string& path : paths)
+    if (!IsFolder(path)) books.push_back(path);
+  if (books.empty()) return;  // folders only: the file picker would not take them
+  SetMode(FALSE);
+  TakePick(std::move(books));
   UpdateData(FALSE);
 }
 
 void CConverterDlg::SelectSourceFiles() {
   std::vector<std::string> chosen;
   if (!m_filePicker->PickFiles(m_hWnd, chosen)) return;  // cancel or overflow changes nothing
+  TakePick(std::move(chosen));
+}
 
+void CConverterDlg::TakePick(std::vector<std::string> chosen) {
   m_arrSelected = std::move(chosen);
   m_nSelected = 0;
   m_strSource = "";
@@ -203,6 +370,7 @@ void CConverterDlg::CollectFiles(std::string folder, std::vector<std::string>& f
 bool CConverterDlg::OnSysCommand(UINT nID, LPARAM) {
   // Whatever the low four bits hold: 0x0010 to 0x001F all open the about box.
   if (!IsAboutCommand(nID)) return false;  // moving, closing and the rest: the default processing
+  if (m_run) return true;                  // greyed during a run
   CAboutDlg dlgAbout;
   dlgAbout.DoModal();
   return true;

@@ -4,12 +4,24 @@
 #include <vector>
 
 #include "jobs/text_encoding.h"
+#include "ui/framework/readable_font_win.h"
 #include "ui/pickers.h"
 
 namespace {
 
-// Explorer-style pickers show the classic dialog when they have a hook; this one only accepts defaults.
-UINT_PTR CALLBACK PickerHook(HWND, UINT, WPARAM, LPARAM) { return 0; }
+// Explorer-style pickers show the classic dialog when they have no hook. This one leaves every
+// default alone; once the picker is filled in, it gives its texts a font that shows them where the
+// picker's own cannot.
+UINT_PTR CALLBACK PickerHook(HWND hook, UINT message, WPARAM, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    const auto* dialog = reinterpret_cast<const OPENFILENAMEA*>(lParam);
+    SetWindowLongPtrW(hook, GWLP_USERDATA, static_cast<LONG_PTR>(dialog->lCustData));
+  } else if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE) {
+    if (auto* fonts = reinterpret_cast<ReadableFonts*>(GetWindowLongPtrW(hook, GWLP_USERDATA)))
+      fonts->Fix(GetParent(hook));
+  }
+  return 0;
+}
 
 class SystemFilePicker : public FilePicker {
 public:
@@ -35,6 +47,8 @@ public:
     dialog.lpstrDefExt = "EBK Files (*EBK)";
     dialog.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ALLOWMULTISELECT | OFN_ENABLESIZING;
     dialog.lpfnHook = PickerHook;
+    ReadableFonts fonts;
+    dialog.lCustData = reinterpret_cast<LPARAM>(&fonts);
     if (!GetOpenFileNameA(&dialog)) return false;
     std::vector<std::string> chosen = SplitPickedNames(names.data(), names.size());
     if (chosen.empty()) return false;

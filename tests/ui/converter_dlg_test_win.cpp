@@ -49,7 +49,11 @@ protected:
   }
   static std::string TextFile(const std::string& text) { return nativefiles::TextFileOf(text); }
   void ByDirectory() { Click(hwnd, IDC_BY_DIRECTORY); }
-  void Convert() { Click(hwnd, IDOK); }
+  // A click on 转换, then the run on its thread to its end.
+  void Convert() {
+    Click(hwnd, IDOK);
+    EXPECT_TRUE(uitest::PumpUntil([this] { return !dlg->IsRunning(); }));
+  }
   std::string Caption() const { return TextOf(hwnd); }
 
   CWinApp app;
@@ -141,7 +145,7 @@ TEST_F(ConverterDialog, CancelledPickKeepsEverythingButDropsTextTypedSinceTheLas
   EXPECT_EQ(files.calls, 4);
 }
 
-TEST_F(ConverterDialog, ModeSwitchesClearTheTextsButKeepListAndCount) {
+TEST_F(ConverterDialog, ModeSwitchesEmptyTheTextsThePickAndItsCount) {
   files.answers.push_back(std::vector<std::string>{"C:\\a.ebk", "C:\\b.ebk"});
   Click(hwnd, IDC_BROWSE_SOURCE);
 
@@ -167,8 +171,8 @@ TEST_F(ConverterDialog, ModeSwitchesClearTheTextsButKeepListAndCount) {
     EXPECT_FALSE(IsReadOnly(hwnd, field));
   }
   EXPECT_EQ(dlg->m_strTarget, "");
-  EXPECT_EQ(dlg->m_nSelected, 2);
-  EXPECT_EQ(dlg->m_arrSelected.size(), 2u);
+  EXPECT_EQ(dlg->m_nSelected, 0);
+  EXPECT_TRUE(dlg->m_arrSelected.empty());
 }
 
 TEST_F(ConverterDialog, FolderPicksFillTheirTextsAndACancelEmptiesThem) {
@@ -234,22 +238,16 @@ TEST_F(ConverterDialog, TypedPathsWithoutAPickConvertAsOneFile) {
   EXPECT_EQ(nativefiles::Read(target), TextFile("第一回 甲"));
 }
 
-TEST_F(ConverterDialog, ListedFilesWinOverTypedPathsAndASecondConvertFindsTheListEmpty) {
+TEST_F(ConverterDialog, ListedFilesConvertBesideThemselvesAndASecondConvertFindsTheListEmpty) {
   const std::vector<std::string> books = {Book("a.ebk2", "甲"), Book("b.ebk", "乙"), Book("c.ebk2", "丙")};
   files.answers.push_back(books);
   Click(hwnd, IDC_BROWSE_SOURCE);
-  ByDirectory();
-  ByDirectory();
-  const std::string typedTarget = dir / "typed.txt";
-  SetItemText(hwnd, IDC_SOURCE_PATH, uitest::Utf8Of(books[0]));
-  SetItemText(hwnd, IDC_TARGET_PATH, uitest::Utf8Of(typedTarget));
 
   Convert();
   EXPECT_EQ(Caption(), kSucceeded);
   EXPECT_EQ(nativefiles::Read(dir / "a.txt"), TextFile("甲"));
   EXPECT_EQ(nativefiles::Read(dir / "b.txt"), TextFile("乙"));
   EXPECT_EQ(nativefiles::Read(dir / "c.txt"), TextFile("丙"));
-  EXPECT_FALSE(nativefiles::Exists(typedTarget));
   EXPECT_TRUE(dlg->m_arrSelected.empty());
   EXPECT_EQ(dlg->m_nSelected, 3);
 
@@ -257,7 +255,23 @@ TEST_F(ConverterDialog, ListedFilesWinOverTypedPathsAndASecondConvertFindsTheLis
   Convert();
   EXPECT_EQ(Caption(), kSucceeded);
   EXPECT_FALSE(nativefiles::Exists(dir / "a.txt"));
-  EXPECT_FALSE(nativefiles::Exists(typedTarget));
+}
+
+// Pick three, tick and untick the mode box, type a pair: the typed pair is converted, not the old pick.
+TEST_F(ConverterDialog, TypedPathsAfterAModeSwitchAreWhatConvertConverts) {
+  files.answers.push_back(std::vector<std::string>{Book("a.ebk2", "甲"), Book("b.ebk", "乙"), Book("c.ebk2", "丙")});
+  Click(hwnd, IDC_BROWSE_SOURCE);
+  ByDirectory();
+  ByDirectory();
+  const std::string typedTarget = dir / "typed.out";
+  SetItemText(hwnd, IDC_SOURCE_PATH, uitest::Utf8Of(Book("typed.ebk2", "丁")));
+  SetItemText(hwnd, IDC_TARGET_PATH, uitest::Utf8Of(typedTarget));
+
+  Convert();
+  EXPECT_EQ(Caption(), kSucceeded);
+  EXPECT_EQ(nativefiles::Read(typedTarget), TextFile("丁"));
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) EXPECT_FALSE(nativefiles::Exists(dir / name)) << name;
+  EXPECT_TRUE(sink.messages.empty());
 }
 
 TEST_F(ConverterDialog, AfterAOneFilePickEveryConvertUsesTheTextsAsTheyStand) {
@@ -316,6 +330,36 @@ TEST_F(ConverterDialog, DirectoryModeConvertsTheFolderIntoTheTarget) {
   EXPECT_EQ(Caption(), kSucceeded);
   EXPECT_EQ(nativefiles::Read(out + "\\" + Ansi("深.txt")), TextFile("深"));
   EXPECT_TRUE(sink.messages.empty());
+}
+
+// Two books of one name in two folders: each keeps its text, the later one under a numbered name.
+TEST_F(ConverterDialog, SameNamedBooksOfOneRunEachKeepTheirText) {
+  const std::string source = dir / Ansi("书库");
+  const std::string out = dir / "out";
+  for (const std::string& folder : {source, source + "\\a", source + "\\d", out}) nativefiles::MakeFolder(folder);
+  Book("书库\\a\\x.ebk2", "甲");
+  Book("书库\\d\\x.ebk2", "乙");
+  ByDirectory();
+  folders.answers = {source, out};
+  Click(hwnd, IDC_BROWSE_SOURCE);
+  Click(hwnd, IDC_BROWSE_TARGET);
+  Convert();
+  EXPECT_EQ(Caption(), kSucceeded);
+  EXPECT_TRUE(sink.messages.empty());
+  std::vector<std::string> texts = {nativefiles::Read(out + "\\x.txt"), nativefiles::Read(out + "\\x (2).txt")};
+  std::sort(texts.begin(), texts.end());
+  std::vector<std::string> expected = {TextFile("甲"), TextFile("乙")};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(texts, expected);
+
+  // The list branch: a.ebk and a.ebk2 beside each other, in the picker's order.
+  ByDirectory();
+  files.answers.push_back(std::vector<std::string>{Book("a.ebk", "丙"), Book("a.ebk2", "丁")});
+  Click(hwnd, IDC_BROWSE_SOURCE);
+  Convert();
+  EXPECT_EQ(Caption(), kSucceeded);
+  EXPECT_EQ(nativefiles::Read(dir / "a.txt"), TextFile("丙"));
+  EXPECT_EQ(nativefiles::Read(dir / "a (2).txt"), TextFile("丁"));
 }
 
 }  // namespace

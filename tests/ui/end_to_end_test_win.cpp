@@ -3,7 +3,11 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/support/ebk2_builder.h"
 
@@ -74,6 +78,137 @@ HWND FindMainWindow(DWORD processId) {
   return search.found;
 }
 
+// The caption once a run has ended: the title with a status other than the progress.
+std::wstring WaitForFinalCaption(HWND main) {
+  std::wstring caption;
+  for (int attempt = 0; attempt < 600; ++attempt) {
+    caption = TextOf(main);
+    if (caption != kTitle && caption.find(L"正在转换") == std::wstring::npos) break;
+    Sleep(100);
+  }
+  return caption;
+}
+
+void WriteBook(const std::wstring& path, const std::string& utf8Text) {
+  testsupport::BookSpec recipe;
+  recipe.blocks = testsupport::SplitBlocks(testsupport::Utf16Le(utf8Text), 4096);
+  const std::string book = testsupport::BuildBook(recipe);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, book.data(), static_cast<DWORD>(book.size()), &written, nullptr);
+  CloseHandle(file);
+  ASSERT_EQ(written, book.size());
+}
+
+std::string ReadFileBytes(const std::wstring& path) {
+  std::string bytes;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) bytes.append(buffer, got);
+  CloseHandle(file);
+  return bytes;
+}
+
+// Starts the program with these arguments after its name, each quoted.
+void Start(Running& program, const std::vector<std::wstring>& arguments) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  std::wstring commandLine = L"\"" + ProgramPath() + L"\"";
+  for (const std::wstring& argument : arguments) commandLine += L" \"" + argument + L"\"";
+  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                             &program.process))
+      << GetLastError();
+}
+
+void Close(Running& program, HWND main) {
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(program.process.hProcess, 20000), WAIT_OBJECT_0);
+}
+
+// The drop the shell makes, DROPFILES and the wide paths, placed in the receiving process: a drop
+// handle is that process's memory, and Wine carries no WM_DROPFILES block from one process to another.
+// A fixed block is its own handle, so the receiver's DragQueryFileW reads it as it reads the shell's.
+class RemoteDrop {
+public:
+  RemoteDrop(HANDLE process, const std::vector<std::wstring>& paths) : m_process(process) {
+    std::wstring names;
+    for (const std::wstring& path : paths) names += path + L'\0';
+    names += L'\0';
+    std::string block(sizeof(DROPFILES), '\0');
+    DROPFILES header{};
+    header.pFiles = sizeof(DROPFILES);
+    header.fWide = TRUE;
+    std::memcpy(block.data(), &header, sizeof(header));
+    block.append(reinterpret_cast<const char*>(names.data()), names.size() * sizeof(wchar_t));
+    m_memory = VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (m_memory && !WriteProcessMemory(process, m_memory, block.data(), block.size(), nullptr)) m_memory = nullptr;
+  }
+  ~RemoteDrop() {
+    if (m_memory) VirtualFreeEx(m_process, m_memory, 0, MEM_RELEASE);
+  }
+  RemoteDrop(const RemoteDrop&) = delete;
+  RemoteDrop& operator=(const RemoteDrop&) = delete;
+  WPARAM Handle() const { return reinterpret_cast<WPARAM>(m_memory); }
+
+private:
+  HANDLE m_process;
+  void* m_memory = nullptr;
+};
+
+bool IsChecked(HWND main, int id) { return SendMessageW(GetDlgItem(main, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+// Open with, Send To and a drop onto the program's icon all start it with the paths as arguments.
+TEST(PagewispProgram, StartsWithTheBooksOrTheFolderNamedOnItsCommandLinePicked) {
+  testsupport::TempDir dir;
+  const std::wstring folder = WideFromAnsi(dir.path());
+  const std::wstring a = folder + L"\\한글 a.ebk2", b = folder + L"\\b.ebk";
+  {
+    Running program;
+    Start(program, {a, b});
+    HWND main = FindMainWindow(program.process.dwProcessId);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(TextOf(GetDlgItem(main, 1000)), a + L" " + b + L" ");
+    EXPECT_EQ(TextOf(GetDlgItem(main, 1002)), folder + L"\\한글 a.txt " + folder + L"\\b.txt ");
+    EXPECT_FALSE(IsChecked(main, 1004));
+    Close(program, main);
+  }
+  {
+    Running program;
+    Start(program, {folder});
+    HWND main = FindMainWindow(program.process.dwProcessId);
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(IsChecked(main, 1004));
+    EXPECT_EQ(TextOf(GetDlgItem(main, 1000)), folder);
+    EXPECT_EQ(TextOf(GetDlgItem(main, 1002)), folder);
+    Close(program, main);
+  }
+}
+
+TEST(PagewispProgram, ConvertsABookDroppedOntoItsWindow) {
+  testsupport::TempDir dir;
+  const std::wstring folder = WideFromAnsi(dir.path());
+  const std::wstring source = folder + L"\\한글 落.ebk2";
+  WriteBook(source, "落花");
+  Running program;
+  Start(program, {});
+  HWND main = FindMainWindow(program.process.dwProcessId);
+  ASSERT_NE(main, nullptr);
+
+  // Posted as the shell posts it.
+  RemoteDrop drop(program.process.hProcess, {source});
+  ASSERT_NE(drop.Handle(), 0u);
+  ASSERT_TRUE(PostMessageW(main, WM_DROPFILES, drop.Handle(), 0));
+  for (int attempt = 0; attempt < 100 && TextOf(GetDlgItem(main, 1000)).empty(); ++attempt) Sleep(50);
+  EXPECT_EQ(TextOf(GetDlgItem(main, 1000)), source + L" ");
+  SendMessageW(main, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(main, IDOK)));
+  EXPECT_EQ(WaitForFinalCaption(main), kTitle + L" - 文件转换成功！");
+  EXPECT_EQ(ReadFileBytes(folder + L"\\한글 落.txt"), "\xFF\xFE" + testsupport::Utf16Le("落花"));
+  Close(program, main);
+}
+
 // A name outside code page 936: only a program running with the UTF-8 code page can open it.
 TEST(PagewispProgram, ConvertsABookNamedOutsideTheSystemCodePageThroughItsWindow) {
   testsupport::TempDir dir;
@@ -105,9 +240,9 @@ TEST(PagewispProgram, ConvertsABookNamedOutsideTheSystemCodePageThroughItsWindow
 
   SendMessageW(GetDlgItem(main, 1000), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(source.c_str()));
   SendMessageW(GetDlgItem(main, 1002), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
-  // Returns once the conversion inside the Convert handler is over.
+  // The run goes on a thread of the program's own; its end shows in the caption.
   SendMessageW(main, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(main, IDOK)));
-  EXPECT_EQ(TextOf(main), kTitle + L" - 文件转换成功！");
+  EXPECT_EQ(WaitForFinalCaption(main), kTitle + L" - 文件转换成功！");
 
   std::string written;
   {

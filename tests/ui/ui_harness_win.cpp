@@ -1,5 +1,9 @@
 #include "tests/ui/ui_harness_win.h"
 
+#include <shlobj.h>
+
+#include <cstring>
+
 #include "jobs/text_encoding.h"
 
 namespace uitest {
@@ -82,6 +86,33 @@ void PumpMessages() {
     DispatchMessageW(&message);
   }
 }
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > timeoutMs) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    PumpMessages();
+  }
+  return true;
+}
+
+HGLOBAL MakeDrop(const std::vector<std::wstring>& paths) {
+  std::wstring names;
+  for (const std::wstring& path : paths) names += path + L'\0';
+  names += L'\0';
+  const std::size_t size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  if (!block) return nullptr;
+  auto* header = static_cast<DROPFILES*>(GlobalLock(block));
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+  GlobalUnlock(block);
+  return block;
+}
+
+std::wstring Wide(const std::string& utf8) { return Utf8ToWideText(utf8); }
 
 void PressKey(HWND box, WPARAM key) {
   HWND focus = GetFocus();

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "ui/framework/dialog_win.h"
+#include "ui/framework/readable_font_win.h"
 #include "ui/framework/shell_rules.h"
 #include "ui/framework/text_win.h"
 
@@ -59,7 +60,7 @@ void CWinApp::WinHelp(ULONG_PTR data, UINT command) {
     if (m_pMainWnd && owner)
       m_pMainWnd->MessageBoxUtf8("启动帮助失败。");
     else
-      MessageBoxW(nullptr, L"启动帮助失败。", m_displayName.c_str(), MB_OK);
+      ReadableMessageBox(nullptr, L"启动帮助失败。", m_displayName, MB_OK);
   }
 }
 

@@ -1,7 +1,10 @@
 #include "ui/framework/dialog_win.h"
 
+#include <vector>
+
 #include "ui/framework/app_win.h"
 #include "ui/framework/data_exchange_win.h"
+#include "ui/framework/readable_font_win.h"
 #include "ui/framework/text_win.h"
 
 namespace {
@@ -49,10 +52,15 @@ CDialog::~CDialog() {
 
 INT_PTR CDialog::DoModal() {
   HWND owner = m_parent ? m_parent : DefaultOwner(this);
+  HINSTANCE module = AfxGetApp() ? AfxGetApp()->m_hInstance : GetModuleHandleW(nullptr);
+  // Where the template's face cannot show its texts, the dialog is made from a copy naming one that can.
+  const std::vector<DWORD> readable = ReadableDialogTemplate(module, m_templateId);
   m_modal = true;
-  const INT_PTR result = DialogBoxParamW(AfxGetApp() ? AfxGetApp()->m_hInstance : GetModuleHandleW(nullptr),
-                                         MAKEINTRESOURCEW(m_templateId), owner, DialogProc,
-                                         reinterpret_cast<LPARAM>(this));
+  const INT_PTR result =
+      readable.empty()
+          ? DialogBoxParamW(module, MAKEINTRESOURCEW(m_templateId), owner, DialogProc, reinterpret_cast<LPARAM>(this))
+          : DialogBoxIndirectParamW(module, reinterpret_cast<LPCDLGTEMPLATEW>(readable.data()), owner, DialogProc,
+                                    reinterpret_cast<LPARAM>(this));
   m_modal = false;
   return result;
 }
@@ -60,9 +68,14 @@ INT_PTR CDialog::DoModal() {
 bool CDialog::Create(HWND parent) {
   if (parent) m_parent = parent;
   m_modal = false;
-  HWND window = CreateDialogParamW(AfxGetApp() ? AfxGetApp()->m_hInstance : GetModuleHandleW(nullptr),
-                                   MAKEINTRESOURCEW(m_templateId), m_parent, DialogProc,
-                                   reinterpret_cast<LPARAM>(this));
+  HINSTANCE module = AfxGetApp() ? AfxGetApp()->m_hInstance : GetModuleHandleW(nullptr);
+  const std::vector<DWORD> readable = ReadableDialogTemplate(module, m_templateId);
+  HWND window =
+      readable.empty()
+          ? CreateDialogParamW(module, MAKEINTRESOURCEW(m_templateId), m_parent, DialogProc,
+                               reinterpret_cast<LPARAM>(this))
+          : CreateDialogIndirectParamW(module, reinterpret_cast<LPCDLGTEMPLATEW>(readable.data()), m_parent,
+                                       DialogProc, reinterpret_cast<LPARAM>(this));
   return window != nullptr;
 }
 
@@ -84,7 +97,7 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate) {
 void CDialog::MessageBoxUtf8(std::string_view utf8Text) {
   CWinApp* app = AfxGetApp();
   const std::wstring caption = app ? app->DisplayNameWide() : std::wstring();
-  ::MessageBoxW(m_hWnd, Utf8ToWide(utf8Text).c_str(), caption.c_str(), MB_OK);
+  ReadableMessageBox(m_hWnd, Utf8ToWide(utf8Text), caption, MB_OK);
 }
 
 CDialog* CDialog::FromHandle(HWND window) {

@@ -1,0 +1,67 @@
+// One conversion run on a thread of its own, so that the window stays alive while books are converted.
+// The window hears of the run through its messages: failure texts are sent (the run waits until the
+// user has read them), progress and the end are posted.
+#ifndef PAGEWISP_UI_CONVERSION_RUN_H
+#define PAGEWISP_UI_CONVERSION_RUN_H
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "jobs/job_progress.h"
+#include "jobs/message_sink.h"
+
+// Sent: lParam points to the UTF-8 text (a const std::string) to show; the run waits for the answer.
+inline constexpr UINT WM_RUN_MESSAGE = WM_APP + 0x200;
+// Posted when a book starts and no earlier notice is still waiting: read Progress().
+inline constexpr UINT WM_RUN_PROGRESS = WM_APP + 0x201;
+// Posted last: wParam holds the job's result (0 or the first failure's code).
+inline constexpr UINT WM_RUN_DONE = WM_APP + 0x202;
+
+struct RunProgress {
+  std::size_t book = 0;  // from 1; 0 before the first book
+  std::size_t total = 0;
+};
+
+class ConversionRun {
+public:
+  using Job = std::function<int(MessageSink& sink, JobProgress& progress)>;
+
+  // Starts job at once. window must outlive the run or be destroyed by this thread.
+  ConversionRun(HWND window, Job job);
+  // Waits for the job's end; messages sent to this thread meanwhile are answered, so a job that
+  // waits for the window to show a failure cannot wait forever.
+  ~ConversionRun();
+  ConversionRun(const ConversionRun&) = delete;
+  ConversionRun& operator=(const ConversionRun&) = delete;
+
+  // The latest book started. Clears the pending notice, so the next book posts a new one.
+  RunProgress TakeProgress();
+
+private:
+  class Relay : public MessageSink, public JobProgress {
+  public:
+    explicit Relay(ConversionRun& run) : m_run(run) {}
+    void ShowMessage(const std::string& utf8Text) override;
+    void BeforeBook(std::size_t index, std::size_t total) override;
+
+  private:
+    ConversionRun& m_run;
+  };
+
+  void Run(Job job);
+
+  HWND m_window;
+  Relay m_relay{*this};
+  std::atomic<std::size_t> m_book{0};
+  std::atomic<std::size_t> m_total{0};
+  std::atomic<bool> m_noticePending{false};
+  std::atomic<bool> m_finished{false};
+  std::thread m_thread;  // last: started once everything above exists
+};
+
+#endif

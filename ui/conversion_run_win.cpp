@@ -1,0 +1,43 @@
+#include "ui/conversion_run.h"
+
+#include "engine/converter.h"
+
+ConversionRun::ConversionRun(HWND window, Job job)
+    : m_window(window), m_thread([this, job = std::move(job)]() mutable { Run(std::move(job)); }) {}
+
+ConversionRun::~ConversionRun() {
+  // The job may be waiting inside SendMessage for this very thread; answer such messages until it ends.
+  while (!m_finished.load()) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_SENDMESSAGE);
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+  m_thread.join();
+}
+
+RunProgress ConversionRun::TakeProgress() {
+  m_noticePending.store(false);
+  return RunProgress{m_book.load(), m_total.load()};
+}
+
+void ConversionRun::Run(Job job) {
+  int result = CONVERT_ERR_MEMORY;
+  // Nothing may leave a thread's function: a job that throws (out of memory) ends as a failed run.
+  try {
+    result = job(m_relay, m_relay);
+  } catch (...) {
+  }
+  m_finished.store(true);
+  PostMessageW(m_window, WM_RUN_DONE, static_cast<WPARAM>(result), 0);
+}
+
+void ConversionRun::Relay::ShowMessage(const std::string& utf8Text) {
+  SendMessageW(m_run.m_window, WM_RUN_MESSAGE, 0, reinterpret_cast<LPARAM>(&utf8Text));
+}
+
+void ConversionRun::Relay::BeforeBook(std::size_t index, std::size_t total) {
+  m_run.m_total.store(total);
+  m_run.m_book.store(index + 1);
+  // One notice at a time: a fast run cannot flood the window's queue.
+  if (!m_run.m_noticePending.exchange(true)) PostMessageW(m_run.m_window, WM_RUN_PROGRESS, 0, 0);
+}

@@ -1,0 +1,374 @@
+#include "ui/framework/readable_font_win.h"
+
+#include <cstring>
+#include <cwchar>
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// Chinese faces in the order they are tried: the template's own first (a system that maps it to a
+// face with the glyphs keeps its look), then faces that draw 9-point Chinese with whole strokes.
+constexpr const wchar_t* kKnownFaces[] = {L"宋体",
+                                          L"SimSun",
+                                          L"NSimSun",
+                                          L"WenQuanYi Zen Hei Sharp",
+                                          L"Microsoft YaHei",
+                                          L"WenQuanYi Zen Hei",
+                                          L"Noto Sans CJK SC",
+                                          L"Noto Serif CJK SC",
+                                          L"Droid Sans Fallback",
+                                          L"AR PL UMing CN"};
+
+// What every window of the program may come to show: its texts are Chinese.
+constexpr wchar_t kChineseSample[] = L"转换文件目录";
+
+class MemoryDc {
+public:
+  MemoryDc() : m_dc(CreateCompatibleDC(nullptr)) {}
+  ~MemoryDc() {
+    if (m_dc) DeleteDC(m_dc);
+  }
+  MemoryDc(const MemoryDc&) = delete;
+  MemoryDc& operator=(const MemoryDc&) = delete;
+  HDC Get() const { return m_dc; }
+
+private:
+  HDC m_dc;
+};
+
+class OwnedFont {
+public:
+  explicit OwnedFont(const LOGFONTW& font) : m_font(CreateFontIndirectW(&font)) {}
+  ~OwnedFont() {
+    if (m_font) DeleteObject(m_font);
+  }
+  OwnedFont(const OwnedFont&) = delete;
+  OwnedFont& operator=(const OwnedFont&) = delete;
+  HFONT Get() const { return m_font; }
+  HFONT Release() { return std::exchange(m_font, nullptr); }
+
+private:
+  HFONT m_font;
+};
+
+std::wstring WindowText(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
+  return text;
+}
+
+// The text a window draws in its own font: a caption is drawn in the system's caption font, and an
+// icon's or picture's text names a resource.
+std::wstring ShownText(HWND window) {
+  const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+  if (!(style & WS_CHILD)) return {};
+  wchar_t kind[16] = {};
+  GetClassNameW(window, kind, 16);
+  const LONG_PTR type = style & SS_TYPEMASK;
+  if (_wcsicmp(kind, L"Static") == 0 && (type == SS_ICON || type == SS_BITMAP || type == SS_ENHMETAFILE)) return {};
+  return WindowText(window);
+}
+
+HFONT FontOf(HWND window) {
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+  return font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+}
+
+bool SameFace(const wchar_t* a, const wchar_t* b) { return _wcsicmp(a, b) == 0; }
+
+void SetFace(LOGFONTW& font, const std::wstring& face) {
+  wcsncpy(font.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+  font.lfFaceName[LF_FACESIZE - 1] = L'\0';
+}
+
+bool FaceShows(const LOGFONTW& like, const std::wstring& face, std::wstring_view text) {
+  LOGFONTW font = like;
+  SetFace(font, face);
+  font.lfCharSet = DEFAULT_CHARSET;
+  OwnedFont made(font);
+  return made.Get() && FontShowsText(made.Get(), text);
+}
+
+int CALLBACK CollectFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM context) {
+  auto* faces = reinterpret_cast<std::vector<std::wstring>*>(context);
+  // Faces starting with '@' are the vertical forms: their glyphs lie on their side.
+  if (font->lfFaceName[0] != L'@') faces->emplace_back(font->lfFaceName);
+  return 1;
+}
+
+// A little-endian reader over a dialog template resource, stopping at its end.
+class TemplateReader {
+public:
+  TemplateReader(const unsigned char* data, std::size_t size) : m_data(data), m_size(size) {}
+  bool Skip(std::size_t bytes) {
+    if (bytes > m_size - m_at) return Fail();
+    m_at += bytes;
+    return true;
+  }
+  std::optional<std::uint16_t> Word() {
+    if (m_size - m_at < 2) return Fail(), std::nullopt;
+    std::uint16_t value;
+    std::memcpy(&value, m_data + m_at, 2);
+    m_at += 2;
+    return value;
+  }
+  std::optional<std::uint32_t> Dword() {
+    const auto low = Word(), high = Word();
+    if (!low || !high) return std::nullopt;
+    return static_cast<std::uint32_t>(*low) | (static_cast<std::uint32_t>(*high) << 16);
+  }
+  // A string, or an ordinal (returned empty), or nothing.
+  std::wstring NameOrOrdinal() {
+    const auto first = Word();
+    if (!first || *first == 0) return {};
+    if (*first == 0xFFFF) {
+      Skip(2);
+      return {};
+    }
+    std::wstring text(1, static_cast<wchar_t>(*first));
+    return text + String();
+  }
+  std::wstring String() {
+    std::wstring text;
+    for (auto c = Word(); c && *c != 0; c = Word()) text.push_back(static_cast<wchar_t>(*c));
+    return text;
+  }
+  void AlignTo4() { m_at = std::min(m_size, (m_at + 3) & ~std::size_t{3}); }
+  std::size_t At() const { return m_at; }
+  bool Ok() const { return m_ok; }
+
+private:
+  bool Fail() {
+    m_ok = false;
+    m_at = m_size;
+    return false;
+  }
+  const unsigned char* m_data;
+  std::size_t m_size;
+  std::size_t m_at = 0;
+  bool m_ok = true;
+};
+
+}  // namespace
+
+bool FontShowsText(HFONT font, std::wstring_view text) {
+  std::wstring shown;
+  for (wchar_t c : text)
+    if (c >= L' ') shown.push_back(c);
+  if (shown.empty()) return true;
+  MemoryDc dc;
+  if (!dc.Get()) return true;  // nothing to measure with: leave the font alone
+  HGDIOBJ old = SelectObject(dc.Get(), font);
+  std::vector<WORD> glyphs(shown.size());
+  const DWORD found = GetGlyphIndicesW(dc.Get(), shown.c_str(), static_cast<int>(shown.size()), glyphs.data(),
+                                       GGI_MARK_NONEXISTING_GLYPHS);
+  SelectObject(dc.Get(), old);
+  if (found == GDI_ERROR) return true;
+  for (WORD glyph : glyphs)
+    if (glyph == 0xFFFF) return false;
+  return true;
+}
+
+std::wstring FaceShowingText(const LOGFONTW& like, std::wstring_view text) {
+  for (const wchar_t* face : kKnownFaces)
+    if (FaceShows(like, face, text)) return face;
+  std::vector<std::wstring> faces;
+  MemoryDc dc;
+  LOGFONTW wanted{};
+  wanted.lfCharSet = GB2312_CHARSET;
+  if (dc.Get()) EnumFontFamiliesExW(dc.Get(), &wanted, CollectFace, reinterpret_cast<LPARAM>(&faces), 0);
+  for (const std::wstring& face : faces)
+    if (FaceShows(like, face, text)) return face;
+  return {};
+}
+
+ReadableFonts::~ReadableFonts() {
+  for (HFONT font : m_fonts) DeleteObject(font);
+}
+
+HFONT ReadableFonts::FontLike(HFONT font, std::wstring_view text) {
+  LOGFONTW like{};
+  if (!GetObjectW(font, sizeof(like), &like)) return nullptr;
+  for (HFONT made : m_fonts) {
+    LOGFONTW mine{};
+    GetObjectW(made, sizeof(mine), &mine);
+    if (mine.lfHeight == like.lfHeight && mine.lfWeight == like.lfWeight && FontShowsText(made, text)) return made;
+  }
+  const std::wstring face = FaceShowingText(like, text);
+  if (face.empty()) return nullptr;
+  SetFace(like, face);
+  like.lfCharSet = DEFAULT_CHARSET;
+  OwnedFont made(like);
+  if (!made.Get()) return nullptr;
+  m_fonts.push_back(made.Release());
+  return m_fonts.back();
+}
+
+bool ReadableFonts::Fix(HWND root) {
+  std::vector<HWND> windows{root};
+  EnumChildWindows(
+      root,
+      [](HWND child, LPARAM context) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(context)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&windows));
+  bool unreadable = false;
+  for (HWND window : windows) unreadable = unreadable || !FontShowsText(FontOf(window), ShownText(window));
+  if (!unreadable) return false;
+
+  bool replaced = false;
+  for (HWND window : windows) {
+    const std::wstring text = std::wstring(kChineseSample) + ShownText(window);
+    HFONT font = FontOf(window);
+    if (FontShowsText(font, text)) continue;
+    if (HFONT readable = FontLike(font, text)) {
+      SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(readable), TRUE);
+      replaced = true;
+    }
+  }
+  return replaced;
+}
+
+std::vector<DWORD> ReadableDialogTemplate(HINSTANCE module, UINT templateId) {
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(templateId), MAKEINTRESOURCEW(5));  // RT_DIALOG
+  if (!found) return {};
+  const auto* data = static_cast<const unsigned char*>(LockResource(LoadResource(module, found)));
+  const std::size_t size = SizeofResource(module, found);
+  if (!data || size == 0) return {};
+
+  TemplateReader in(data, size);
+  const auto first = in.Word(), second = in.Word();
+  if (!first || !second) return {};
+  const bool extended = *first == 1 && *second == 0xFFFF;
+  std::uint32_t style = 0;
+  if (extended) {
+    in.Skip(8);  // help id, extended style
+    style = in.Dword().value_or(0);
+  } else {
+    style = static_cast<std::uint32_t>(*first) | (static_cast<std::uint32_t>(*second) << 16);
+    in.Skip(4);  // extended style
+  }
+  const std::uint16_t count = in.Word().value_or(0);
+  in.Skip(8);  // position and size
+  in.NameOrOrdinal();  // menu
+  in.NameOrOrdinal();  // class
+  std::wstring texts = in.String();
+  if (!(style & DS_SETFONT)) return {};
+  const std::uint16_t points = in.Word().value_or(0);
+  std::uint16_t weight = FW_NORMAL;
+  std::uint8_t italic = 0, charset = DEFAULT_CHARSET;
+  if (extended) {
+    weight = in.Word().value_or(FW_NORMAL);
+    const std::uint16_t italicAndCharset = in.Word().value_or(0);
+    italic = static_cast<std::uint8_t>(italicAndCharset & 0xFF);
+    charset = static_cast<std::uint8_t>(italicAndCharset >> 8);
+  }
+  const std::size_t faceAt = in.At();
+  const std::wstring face = in.String();
+  in.AlignTo4();
+  const std::size_t itemsAt = in.At();
+  for (std::uint16_t i = 0; i < count && in.Ok(); ++i) {
+    in.AlignTo4();
+    in.Skip(extended ? 24 : 18);  // help id, styles, position, size and id
+    in.NameOrOrdinal();           // class
+    texts += in.NameOrOrdinal();
+    in.Skip(in.Word().value_or(0));
+  }
+  if (!in.Ok() || points == 0x7FFF) return {};
+
+  // The font the dialog manager makes from the template.
+  LOGFONTW asked{};
+  {
+    HDC screen = GetDC(nullptr);
+    asked.lfHeight = -MulDiv(points, screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96, 72);
+    if (screen) ReleaseDC(nullptr, screen);
+  }
+  asked.lfWeight = weight;
+  asked.lfItalic = italic;
+  asked.lfCharSet = charset;
+  SetFace(asked, face);
+  {
+    OwnedFont made(asked);
+    if (!made.Get() || FontShowsText(made.Get(), texts)) return {};
+  }
+  const std::wstring readable = FaceShowingText(asked, texts);
+  if (readable.empty() || SameFace(readable.c_str(), face.c_str())) return {};
+
+  // Header up to the face, the new face, then the items as they were: both start on a 4-byte
+  // boundary, so every item keeps its own alignment.
+  std::vector<unsigned char> bytes(data, data + faceAt);
+  const auto* faceBytes = reinterpret_cast<const unsigned char*>(readable.c_str());
+  bytes.insert(bytes.end(), faceBytes, faceBytes + (readable.size() + 1) * sizeof(wchar_t));
+  bytes.resize((bytes.size() + 3) & ~std::size_t{3}, 0);
+  bytes.insert(bytes.end(), data + itemsAt, data + size);
+  std::vector<DWORD> result((bytes.size() + 3) / 4, 0);
+  std::memcpy(result.data(), bytes.data(), bytes.size());
+  return result;
+}
+
+namespace {
+
+// The fonts of the message box being shown on this thread; the hook procedure has no context argument.
+thread_local ReadableFonts* t_boxFonts = nullptr;
+
+LRESULT CALLBACK MessageBoxHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE && t_boxFonts) {
+    HWND box = reinterpret_cast<HWND>(wParam);
+    wchar_t kind[16] = {};
+    GetClassNameW(box, kind, 16);
+    if (std::wcscmp(kind, L"#32770") == 0) {
+      ReadableFonts* fonts = std::exchange(t_boxFonts, nullptr);  // the box itself only, not what it opens
+      if (fonts->Fix(box)) {
+        // The text was measured in the old font: let its field grow to the height the new one needs.
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+          wchar_t childKind[16] = {};
+          GetClassNameW(child, childKind, 16);
+          if (_wcsicmp(childKind, L"Static") != 0 || GetWindowTextLengthW(child) == 0) continue;
+          RECT field{};
+          GetWindowRect(child, &field);
+          MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&field), 2);
+          HDC dc = GetDC(child);
+          HGDIOBJ old = SelectObject(dc, FontOf(child));
+          const std::wstring text = WindowText(child);
+          RECT needed{0, 0, field.right - field.left, 0};
+          DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+          SelectObject(dc, old);
+          ReleaseDC(child, dc);
+          const int grow = (needed.bottom - needed.top) - (field.bottom - field.top);
+          if (grow <= 0) continue;
+          SetWindowPos(child, nullptr, 0, 0, field.right - field.left, needed.bottom - needed.top,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+          for (HWND other = GetWindow(box, GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT)) {
+            RECT at{};
+            GetWindowRect(other, &at);
+            MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&at), 2);
+            if (other != child && at.top >= field.bottom)
+              SetWindowPos(other, nullptr, at.left, at.top + grow, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+          }
+          RECT outer{};
+          GetWindowRect(box, &outer);
+          SetWindowPos(box, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top + grow,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+      }
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+int ReadableMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
+  ReadableFonts fonts;
+  ReadableFonts* const outer = std::exchange(t_boxFonts, &fonts);
+  HHOOK hook = SetWindowsHookExW(WH_CBT, MessageBoxHook, nullptr, GetCurrentThreadId());
+  const int answer = MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+  if (hook) UnhookWindowsHookEx(hook);
+  t_boxFonts = outer;
+  return answer;
+}
