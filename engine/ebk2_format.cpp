@@ -9,6 +9,7 @@
 #include "engine/ebk2_read_scratch.h"
 #include "engine/file_platform.h"
 #include "engine/index_inflater.h"
+#include "engine/inflate_fault.h"
 
 static_assert(sizeof(Ebk2ChapterEntry) == EBK2_CHAPTER_ENTRY_SIZE, "chapter records are copied as they are");
 
@@ -46,14 +47,43 @@ bool FileHolds(std::FILE* source, std::uint64_t position, std::uint64_t length) 
 }
 
 bool ReadWhole(std::FILE* source, unsigned char* into, std::size_t length) {
+  engine_detail::ClearSystemError();
   return length == 0 || std::fread(into, 1, length, source) == length;
+}
+
+bool Seek(std::FILE* source, std::uint64_t position) {
+  engine_detail::ClearSystemError();
+  return engine_detail::SeekFromStart(source, position);
+}
+
+ConvertResult Fail(ConvertResult rc, Ebk2ReadFailure* failure, ConvertFault fault, int systemError = 0) {
+  if (failure) *failure = {fault, systemError};
+  return rc;
+}
+
+// After a short read: the file ended, or the system could not read it.
+ConvertResult ReadFailed(std::FILE* source, Ebk2ReadFailure* failure) {
+  if (std::ferror(source))
+    return Fail(CONVERT_ERR_READ, failure, ConvertFault::SystemError, engine_detail::LastSystemError());
+  return Fail(CONVERT_ERR_READ, failure, ConvertFault::FileEndsEarly);
+}
+
+ConvertResult SeekFailed(Ebk2ReadFailure* failure) {
+  return Fail(CONVERT_ERR_READ, failure, ConvertFault::SystemError, engine_detail::LastSystemError());
+}
+
+ConvertResult InflateFailed(int zlibResult, const unsigned char* packed, std::size_t packedSize,
+                            Ebk2ReadFailure* failure) {
+  if (failure) *failure = {engine_detail::ClassifyInflateFailure(zlibResult, packed, packedSize), 0};
+  return MapZlibResult(zlibResult);
 }
 
 }  // namespace
 
-ConvertResult ReadEbk2Header(std::FILE* source, Ebk2Header* header) {
+ConvertResult ReadEbk2Header(std::FILE* source, Ebk2Header* header, Ebk2ReadFailure* failure) {
   unsigned char raw[EBK2_HEADER_SIZE];
-  if (!engine_detail::SeekFromStart(source, 0) || !ReadWhole(source, raw, sizeof raw)) return CONVERT_ERR_READ;
+  if (!Seek(source, 0)) return SeekFailed(failure);
+  if (!ReadWhole(source, raw, sizeof raw)) return ReadFailed(source, failure);
   header->indexPackedSize = LoadU32(raw + 80);
   header->chapterCount = LoadI16(raw + 88);
   header->blockCount = LoadI16(raw + 90);
@@ -61,14 +91,14 @@ ConvertResult ReadEbk2Header(std::FILE* source, Ebk2Header* header) {
 }
 
 ConvertResult ReadEbk2Index(std::FILE* source, const Ebk2Header& header, Ebk2ChapterEntry* chapters,
-                            Ebk2BlockEntry* blocks, Ebk2ReadScratch* /*scratch*/) {
+                            Ebk2BlockEntry* blocks, Ebk2ReadScratch* /*scratch*/, Ebk2ReadFailure* failure) {
   // Signed arithmetic on purpose: a negative size is what a negative count asks for.
   const long chapterBytes = 72L * header.chapterCount;
   const long expected = chapterBytes + 8L * header.blockCount;
-  if (expected < 0) return CONVERT_ERR_MEMORY;
+  if (expected < 0) return Fail(CONVERT_ERR_MEMORY, failure, ConvertFault::NegativeCount);
 
   const std::uint32_t packedSize = header.indexPackedSize;
-  if (!FileHolds(source, EBK2_HEADER_SIZE, packedSize)) return CONVERT_ERR_READ;
+  if (!FileHolds(source, EBK2_HEADER_SIZE, packedSize)) return Fail(CONVERT_ERR_READ, failure, ConvertFault::FileEndsEarly);
 
   // The index inflates as into one buffer of expected + 1 bytes: one byte more tells an index that
   // is too long from one that fits exactly, also when the expected size is 0. The chapter table
@@ -87,8 +117,8 @@ ConvertResult ReadEbk2Index(std::FILE* source, const Ebk2Header& header, Ebk2Cha
   bool packedOk = packed.Reserve(packedSize);
   bool windowOk = window.Reserve(windowRoom);
   bool blockTableOk = blockTable.Reserve(blockLength);
-  if (!packedOk || !windowOk || !blockTableOk) return CONVERT_ERR_MEMORY;
-  if (!ReadWhole(source, packed.data(), packedSize)) return CONVERT_ERR_READ;
+  if (!packedOk || !windowOk || !blockTableOk) return Fail(CONVERT_ERR_MEMORY, failure, ConvertFault::OutOfMemory);
+  if (!ReadWhole(source, packed.data(), packedSize)) return ReadFailed(source, failure);
 
   using engine_detail::OutputRun;
   const OutputRun runs[] = {
@@ -96,11 +126,14 @@ ConvertResult ReadEbk2Index(std::FILE* source, const Ebk2Header& header, Ebk2Cha
                    : OutputRun{window.data(), windowRoom, chapterLength},
       OutputRun{blockTable.data(), blockLength, blockLength}};
   std::size_t produced = 0;
-  ConvertResult rc = MapZlibResult(engine_detail::InflateIntoRuns(packed.data(), packedSize, runs, &produced));
-  if (rc != CONVERT_OK) return rc;
-  if (produced > static_cast<std::size_t>(expected)) return CONVERT_ERR_MEMORY;  // as if the buffer overflowed
-  if (produced < static_cast<std::size_t>(expected)) return CONVERT_ERR_DATA;    // the tables are incomplete
-  if (!placeable) return CONVERT_ERR_DATA;
+  const int zlibResult = engine_detail::InflateIntoRuns(packed.data(), packedSize, runs, &produced);
+  if (zlibResult != Z_OK) return InflateFailed(zlibResult, packed.data(), packedSize, failure);
+  // The codes as if the index had been inflated into one buffer of the expected size.
+  const bool tooLong = produced > static_cast<std::size_t>(expected);
+  const ConvertResult rc = tooLong ? CONVERT_ERR_MEMORY : CONVERT_ERR_DATA;
+  if (!placeable) return Fail(rc, failure, ConvertFault::NegativeCount);
+  if (tooLong) return Fail(rc, failure, ConvertFault::TooLong);
+  if (produced < static_cast<std::size_t>(expected)) return Fail(rc, failure, ConvertFault::IndexTooShort);
 
   if (blocks) {
     const unsigned char* at = blockTable.data();
@@ -113,21 +146,23 @@ ConvertResult ReadEbk2Index(std::FILE* source, const Ebk2Header& header, Ebk2Cha
 }
 
 ConvertResult ReadEbk2Block(std::FILE* source, const Ebk2Header& header, const Ebk2BlockEntry& entry,
-                            unsigned char* text, std::size_t* textLength, Ebk2ReadScratch* scratch) {
+                            unsigned char* text, std::size_t* textLength, Ebk2ReadScratch* scratch,
+                            Ebk2ReadFailure* failure) {
   std::optional<Ebk2ReadScratch> ownScratch;
   if (!scratch) scratch = &ownScratch.emplace();
 
   // Cannot overflow: at most 104 + 2 × (2^32 - 1).
   const std::uint64_t position =
       std::uint64_t{EBK2_HEADER_SIZE} + header.indexPackedSize + std::uint64_t{entry.offset};
-  if (!FileHolds(source, position, entry.packedSize)) return CONVERT_ERR_READ;
-  if (!scratch->packed.Reserve(entry.packedSize)) return CONVERT_ERR_MEMORY;
-  if (!engine_detail::SeekFromStart(source, position) || !ReadWhole(source, scratch->packed.data(), entry.packedSize))
-    return CONVERT_ERR_READ;
+  if (!FileHolds(source, position, entry.packedSize)) return Fail(CONVERT_ERR_READ, failure, ConvertFault::FileEndsEarly);
+  if (!scratch->packed.Reserve(entry.packedSize)) return Fail(CONVERT_ERR_MEMORY, failure, ConvertFault::OutOfMemory);
+  if (!Seek(source, position)) return SeekFailed(failure);
+  if (!ReadWhole(source, scratch->packed.data(), entry.packedSize)) return ReadFailed(source, failure);
 
   const unsigned char* packed = entry.packedSize ? scratch->packed.data() : &kNothing;
   std::size_t produced = *textLength;
   int rc = scratch->inflater.Uncompress(text, &produced, packed, entry.packedSize);
-  if (rc == Z_OK) *textLength = produced;
-  return MapZlibResult(rc);
+  if (rc != Z_OK) return InflateFailed(rc, packed, entry.packedSize, failure);
+  *textLength = produced;
+  return CONVERT_OK;
 }

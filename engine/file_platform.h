@@ -7,6 +7,24 @@
 
 namespace engine_detail {
 
+// Why a book could not be opened: exactly one of the two is set.
+struct SourceOpenFailure {
+  bool notRegularFile = false;  // a folder, FIFO, device, socket...
+  int systemError = 0;          // the system refused: errno, or the Windows error code
+};
+
+// Opens path for binary reading, like fopen(path, "rb"), but refuses at once whatever is not a
+// regular file, and never waits on it: a FIFO without a writer, a terminal, a named pipe or a
+// device would otherwise hold the conversion in its first read.
+std::FILE* OpenRegularFileForReading(const char* path, SourceOpenFailure* failure) noexcept;
+
+// Forgets the last system error, so that LastSystemError tells what the next call did.
+void ClearSystemError() noexcept;
+
+// The system's own error behind the C runtime's last failed call: errno on POSIX, the Windows
+// error code (what GetLastError gave the runtime) on Windows. 0 when none is known.
+int LastSystemError() noexcept;
+
 // Positions the stream at a 64-bit offset from the start of the file.
 bool SeekFromStart(std::FILE* stream, std::uint64_t position) noexcept;
 
@@ -16,6 +34,9 @@ std::int64_t RegularFileSize(std::FILE* stream) noexcept;
 // True when path names an existing file that is the very file open as stream, however the
 // path is spelled (another relative form, a link, another case).
 bool IsSameFile(std::FILE* stream, const char* path) noexcept;
+
+// True when both streams are open on the very same file.
+bool IsSameOpenFile(std::FILE* one, std::FILE* other) noexcept;
 
 }  // namespace engine_detail
 

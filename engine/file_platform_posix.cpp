@@ -1,9 +1,48 @@
 #include "engine/file_platform.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace engine_detail {
+namespace {
+
+std::FILE* Refuse(SourceOpenFailure* failure, int fd, int error) {
+  if (fd >= 0) close(fd);
+  if (error != 0) {
+    failure->systemError = error;
+  } else {
+    failure->notRegularFile = true;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::FILE* OpenRegularFileForReading(const char* path, SourceOpenFailure* failure) noexcept {
+  *failure = {};
+  struct stat info {};
+  // Looked at before opening as well: opening a FIFO releases a writer that waits for a reader,
+  // and opening some devices acts on them. A socket cannot be opened at all.
+  if (stat(path, &info) == 0 && !S_ISREG(info.st_mode)) return Refuse(failure, -1, 0);
+  // Without O_NONBLOCK, opening a FIFO that turned up since waits for a writer.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return Refuse(failure, -1, errno);
+  if (fstat(fd, &info) != 0) return Refuse(failure, fd, errno);
+  if (!S_ISREG(info.st_mode)) return Refuse(failure, fd, 0);
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) return Refuse(failure, fd, errno);
+  std::FILE* stream = fdopen(fd, "rb");
+  if (!stream) return Refuse(failure, fd, errno);
+  return stream;
+}
+
+void ClearSystemError() noexcept { errno = 0; }
+
+int LastSystemError() noexcept { return errno; }
 
 bool SeekFromStart(std::FILE* stream, std::uint64_t position) noexcept {
   if (position > static_cast<std::uint64_t>(INT64_MAX)) return false;
@@ -21,6 +60,13 @@ bool IsSameFile(std::FILE* stream, const char* path) noexcept {
   struct stat named {};
   if (fstat(fileno(stream), &open) != 0 || stat(path, &named) != 0) return false;
   return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool IsSameOpenFile(std::FILE* one, std::FILE* other) noexcept {
+  struct stat a {};
+  struct stat b {};
+  if (fstat(fileno(one), &a) != 0 || fstat(fileno(other), &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace engine_detail

@@ -1,7 +1,10 @@
 #include "engine/file_platform.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <windows.h>
 
 namespace engine_detail {
@@ -15,7 +18,74 @@ HANDLE HandleOf(std::FILE* stream) {
   return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
 }
 
+bool IsFolder(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::FILE* Refuse(SourceOpenFailure* failure, DWORD error) {
+  if (error != 0) {
+    failure->systemError = static_cast<int>(error);
+  } else {
+    failure->notRegularFile = true;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+std::FILE* OpenRegularFileForReading(const char* path, SourceOpenFailure* failure) noexcept {
+  *failure = {};
+  // The sharing of fopen(path, "rb"). Opening does not wait on a named pipe or a device ("CON",
+  // "COM1"); only reading would, so the handle's type is checked before anything is read. The
+  // flag lets a folder be opened, and so be told apart from a file that is refused.
+  HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return Refuse(failure, IsFolder(path) ? 0 : error);
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    return Refuse(failure, 0);
+  }
+  if (!GetFileInformationByHandle(handle, &info)) {
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    return Refuse(failure, error);
+  }
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    CloseHandle(handle);
+    return Refuse(failure, 0);
+  }
+  // From here the runtime owns the handle: closing the descriptor or the stream closes it.
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (fd == -1) {
+    CloseHandle(handle);
+    return Refuse(failure, ERROR_TOO_MANY_OPEN_FILES);
+  }
+  std::FILE* stream = _fdopen(fd, "rb");
+  if (!stream) {
+    _close(fd);
+    return Refuse(failure, ERROR_TOO_MANY_OPEN_FILES);
+  }
+  return stream;
+}
+
+void ClearSystemError() noexcept {
+  errno = 0;
+  _doserrno = 0;
+  SetLastError(0);
+}
+
+int LastSystemError() noexcept {
+  // The runtime keeps the Windows error of its failed call in _doserrno; errors it finds itself
+  // (no free descriptor, say) leave only errno.
+  if (_doserrno != 0) return static_cast<int>(_doserrno);
+  if (const DWORD error = GetLastError(); error != 0) return static_cast<int>(error);
+  return errno == EMFILE ? ERROR_TOO_MANY_OPEN_FILES : 0;
+}
 
 bool SeekFromStart(std::FILE* stream, std::uint64_t position) noexcept {
   if (position > static_cast<std::uint64_t>(INT64_MAX)) return false;
@@ -43,6 +113,14 @@ bool IsSameFile(std::FILE* stream, const char* path) noexcept {
   CloseHandle(named);
   return known && open.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
          open.nFileIndexHigh == other.nFileIndexHigh && open.nFileIndexLow == other.nFileIndexLow;
+}
+
+bool IsSameOpenFile(std::FILE* one, std::FILE* other) noexcept {
+  BY_HANDLE_FILE_INFORMATION a;
+  BY_HANDLE_FILE_INFORMATION b;
+  if (!IdentityOf(HandleOf(one), &a) || !IdentityOf(HandleOf(other), &b)) return false;
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
 }
 
 }  // namespace engine_detail

@@ -1,0 +1,159 @@
+#include "engine/book_conversion.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "engine/byte_buffer.h"
+#include "engine/ebk2_format.h"
+#include "engine/ebk2_read_scratch.h"
+#include "engine/file_platform.h"
+#include "engine/text_output.h"
+
+namespace {
+
+using engine_detail::TextTarget;
+using engine_detail::TextWriter;
+
+struct SourceCloser {
+  void operator()(std::FILE* stream) const { std::fclose(stream); }
+};
+using SourceStream = std::unique_ptr<std::FILE, SourceCloser>;
+
+void Fail(ConvertDetails& details, ConvertResult result, ConvertStep step, ConvertFault fault, int systemError = 0) {
+  details.result = result;
+  details.step = step;
+  details.fault = fault;
+  details.systemError = systemError;
+  details.blockIndex = -1;
+}
+
+void Fail(ConvertDetails& details, ConvertResult result, ConvertStep step, const Ebk2ReadFailure& failure) {
+  Fail(details, result, step, failure.fault, failure.systemError);
+}
+
+// A failing target ends the conversion whatever came before: a text with blocks left out is
+// still worth having, one cut off by the disk is not.
+void FailWriting(ConvertDetails& details, const TextTarget& target) {
+  Fail(details, CONVERT_ERR_WRITE, ConvertStep::WriteTarget, ConvertFault::SystemError, target.systemError());
+}
+
+bool IsTheBook(std::FILE* source, const ConvertTarget& target) {
+  using engine_detail::IsSameFile;
+  if (target.path && IsSameFile(source, target.path)) return true;
+  if (!target.path && target.stream && engine_detail::IsSameOpenFile(source, target.stream)) return true;
+  return target.finalPath && IsSameFile(source, target.finalPath);
+}
+
+// Reads the blocks and hands their text to the writer; the target exists from here on.
+void WriteText(std::FILE* source, const Ebk2Header& header, const Ebk2BlockEntry* blocks, Ebk2ReadScratch& scratch,
+               TextTarget& target, bool hasTarget, const ConvertOptions& options, ConvertDetails& details) {
+  engine_detail::ByteBuffer text;
+  TextWriter writer(target, options.encoding, hasTarget);
+  if (!text.Reserve(BLOCK_BUFFER_SIZE) || !writer.AllocateBuffers()) {
+    Fail(details, CONVERT_ERR_MEMORY, ConvertStep::WriteTarget, ConvertFault::OutOfMemory);
+    return;
+  }
+  if (!writer.WriteByteOrderMark()) {
+    FailWriting(details, target);
+    return;
+  }
+  Ebk2ReadFailure failure;
+  for (int i = 0; i < header.blockCount; ++i) {
+    std::size_t textLength = BLOCK_BUFFER_SIZE;
+    ConvertResult rc = ReadEbk2Block(source, header, blocks[i], text.data(), &textLength, &scratch, &failure);
+    if (rc != CONVERT_OK) {
+      if (details.result == CONVERT_OK) {
+        Fail(details, rc, ConvertStep::Block, failure);
+        details.blockIndex = i;
+      }
+      // The text written so far ends as it would if the book ended there.
+      const bool ended = writer.Finish();
+      if (!options.salvage) return;
+      details.damagedBlocks.push_back(i);  // room was reserved
+      if (!ended) {
+        FailWriting(details, target);
+        return;
+      }
+      continue;
+    }
+    if (!writer.WriteBlock(text.data(), textLength)) {
+      FailWriting(details, target);
+      return;
+    }
+    details.textBytes += textLength;
+  }
+  if (!writer.Finish()) FailWriting(details, target);
+}
+
+void Convert(const char* sourcePath, const ConvertTarget& target, const ConvertOptions& options,
+             ConvertDetails& details) {
+  engine_detail::SourceOpenFailure opening;
+  SourceStream source(engine_detail::OpenRegularFileForReading(sourcePath, &opening));
+  if (!source) {
+    Fail(details, CONVERT_ERR_OPEN_SOURCE, ConvertStep::OpenSource,
+         opening.notRegularFile ? ConvertFault::NotRegularFile : ConvertFault::SystemError, opening.systemError);
+    return;
+  }
+  // Every read is one whole piece into its own buffer, so a stream buffer would only add a copy.
+  std::setvbuf(source.get(), nullptr, _IONBF, 0);
+
+  Ebk2Header header;
+  Ebk2ReadFailure failure;
+  if (ConvertResult rc = ReadEbk2Header(source.get(), &header, &failure); rc != CONVERT_OK)
+    return Fail(details, rc, ConvertStep::Header, failure);
+  // A negative table size is never granted.
+  if (header.blockCount < 0) return Fail(details, CONVERT_ERR_MEMORY, ConvertStep::Header, ConvertFault::NegativeCount);
+  details.blockCount = header.blockCount;
+
+  const auto blockCount = static_cast<std::size_t>(header.blockCount);
+  std::unique_ptr<Ebk2BlockEntry[]> blocks(new (std::nothrow) Ebk2BlockEntry[blockCount]);
+  if (!blocks) return Fail(details, CONVERT_ERR_MEMORY, ConvertStep::Index, ConvertFault::OutOfMemory);
+  if (options.salvage) {
+    // Taken before any block, so that listing a damaged one never needs memory.
+    try {
+      details.damagedBlocks.reserve(blockCount);
+    } catch (...) {
+      return Fail(details, CONVERT_ERR_MEMORY, ConvertStep::Index, ConvertFault::OutOfMemory);
+    }
+  }
+  Ebk2ReadScratch scratch;
+  if (ConvertResult rc = ReadEbk2Index(source.get(), header, nullptr, blocks.get(), &scratch, &failure);
+      rc != CONVERT_OK) {
+    // Counts the header gives are the header's fault, wherever they come to light.
+    return Fail(details, rc, failure.fault == ConvertFault::NegativeCount ? ConvertStep::Header : ConvertStep::Index,
+                failure);
+  }
+
+  // Creating the target would empty the book that is still being read.
+  if (IsTheBook(source.get(), target))
+    return Fail(details, CONVERT_ERR_OPEN_TARGET, ConvertStep::CreateTarget, ConvertFault::SameFile);
+  std::FILE* created = nullptr;
+  if (target.path) {
+    engine_detail::ClearSystemError();
+    created = std::fopen(target.path, "wb");
+    if (!created)
+      return Fail(details, CONVERT_ERR_OPEN_TARGET, ConvertStep::CreateTarget, ConvertFault::SystemError,
+                  engine_detail::LastSystemError());
+    // Blocks are written whole, straight from their buffers.
+    std::setvbuf(created, nullptr, _IONBF, 0);
+  }
+  const bool hasTarget = created || target.stream;
+  TextTarget out = created         ? TextTarget::Owning(created)
+                   : target.stream ? TextTarget::Borrowing(target.stream)
+                                   : TextTarget();
+
+  WriteText(source.get(), header, blocks.get(), scratch, out, hasTarget, options, details);
+  // Closing is part of writing: it counts when the text went through, blocks left out or not.
+  const bool wentThrough =
+      details.result == CONVERT_OK || (options.salvage && details.step == ConvertStep::Block);
+  if (!out.Finish() && wentThrough) FailWriting(details, out);
+}
+
+}  // namespace
+
+ConvertDetails ConvertEbk2Book(const char* sourcePath, const ConvertTarget& target, const ConvertOptions& options) {
+  ConvertDetails details;
+  Convert(sourcePath, target, options, details);
+  return details;
+}

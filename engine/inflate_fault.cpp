@@ -1,0 +1,92 @@
+#include "engine/inflate_fault.h"
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "engine/byte_buffer.h"
+
+namespace engine_detail {
+namespace {
+
+constexpr std::size_t kZlibHeaderSize = 2;
+constexpr std::size_t kChecksumSize = 4;
+// Output nobody keeps: it only feeds the checksum.
+constexpr std::size_t kWindow = 32 * 1024;
+
+// The checks zlib makes of its two-byte header: deflate, a window it knows, a check value that
+// fits, and no preset dictionary (which no book can supply).
+bool IsZlibHeader(unsigned char cmf, unsigned char flg) {
+  const bool deflate = (cmf & 0x0F) == 8 && (cmf >> 4) <= 7;
+  const bool checked = ((cmf << 8) | flg) % 31 == 0;
+  const bool dictionary = (flg & 0x20) != 0;
+  return deflate && checked && !dictionary;
+}
+
+bool CouldStartZlibHeader(unsigned char cmf) { return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7; }
+
+// Owns an initialised raw-deflate z_stream.
+class RawInflateStream {
+public:
+  RawInflateStream() noexcept { initResult_ = inflateInit2(&stream_, -15); }
+  ~RawInflateStream() {
+    if (initResult_ == Z_OK) inflateEnd(&stream_);
+  }
+  RawInflateStream(const RawInflateStream&) = delete;
+  RawInflateStream& operator=(const RawInflateStream&) = delete;
+
+  int InitResult() const noexcept { return initResult_; }
+  z_stream& get() noexcept { return stream_; }
+
+private:
+  z_stream stream_{};
+  int initResult_;
+};
+
+std::uint32_t LoadU32BigEndian(const unsigned char* at) {
+  return static_cast<std::uint32_t>(at[0]) << 24 | static_cast<std::uint32_t>(at[1]) << 16 |
+         static_cast<std::uint32_t>(at[2]) << 8 | static_cast<std::uint32_t>(at[3]);
+}
+
+// The header is known to be good: inflates the deflate data on its own, so that data that ends
+// cleanly can be told from data that is broken, and then looks at the trailer.
+ConvertFault ClassifyDeflateData(const unsigned char* data, std::size_t length) {
+  ByteBuffer window;
+  RawInflateStream inflater;
+  if (length > std::numeric_limits<uInt>::max() || !window.Reserve(kWindow) || inflater.InitResult() != Z_OK)
+    return ConvertFault::CorruptStream;  // cannot look closer; zlib called it corrupt
+  z_stream& z = inflater.get();
+  // zlib only reads the input; its z_stream takes it non-const unless built with ZLIB_CONST.
+  z.next_in = const_cast<unsigned char*>(data);
+  z.avail_in = static_cast<uInt>(length);
+  uLong checksum = adler32(0, nullptr, 0);
+  int rc;
+  do {
+    z.next_out = window.data();
+    z.avail_out = static_cast<uInt>(kWindow);
+    rc = inflate(&z, Z_NO_FLUSH);
+    checksum = adler32(checksum, window.data(), static_cast<uInt>(kWindow - z.avail_out));
+  } while (rc == Z_OK);
+
+  // No progress with room to spare: the input ran out inside the deflate data.
+  if (rc == Z_BUF_ERROR) return ConvertFault::StreamEndsEarly;
+  if (rc != Z_STREAM_END) return ConvertFault::CorruptStream;
+  if (z.avail_in < kChecksumSize) return ConvertFault::StreamEndsEarly;
+  if (LoadU32BigEndian(z.next_in) != checksum) return ConvertFault::ChecksumMismatch;
+  return ConvertFault::CorruptStream;  // zlib refused what reads cleanly here: keep its word
+}
+
+}  // namespace
+
+ConvertFault ClassifyInflateFailure(int zlibResult, const unsigned char* source, std::size_t sourceLength) noexcept {
+  if (zlibResult == Z_MEM_ERROR) return ConvertFault::OutOfMemory;
+  if (zlibResult == Z_BUF_ERROR) return ConvertFault::TooLong;
+  if (sourceLength == 0) return ConvertFault::StreamEndsEarly;
+  if (sourceLength < kZlibHeaderSize)
+    return CouldStartZlibHeader(source[0]) ? ConvertFault::StreamEndsEarly : ConvertFault::NotZlib;
+  if (!IsZlibHeader(source[0], source[1])) return ConvertFault::NotZlib;
+  return ClassifyDeflateData(source + kZlibHeaderSize, sourceLength - kZlibHeaderSize);
+}
+
+}  // namespace engine_detail

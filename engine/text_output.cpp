@@ -1,0 +1,53 @@
+#include "engine/text_output.h"
+
+#include "engine/ebk2_format.h"
+#include "engine/file_platform.h"
+
+namespace engine_detail {
+
+bool TextTarget::Failed() noexcept {
+  if (error_ == 0) error_ = LastSystemError();
+  return false;
+}
+
+bool TextTarget::Write(const unsigned char* bytes, std::size_t length) noexcept {
+  if (!stream_ || length == 0) return true;
+  ClearSystemError();
+  return std::fwrite(bytes, 1, length, stream_) == length || Failed();
+}
+
+bool TextTarget::Finish() noexcept {
+  if (!stream_) return true;
+  std::FILE* stream = stream_;
+  stream_ = nullptr;
+  ClearSystemError();
+  const bool done = owned_ ? std::fclose(stream) == 0 : std::fflush(stream) == 0;
+  return done || Failed();
+}
+
+bool TextWriter::AllocateBuffers() noexcept {
+  return !transcode_ || utf8_.Reserve(Utf8Transcoder::MaxOutputSize(BLOCK_BUFFER_SIZE));
+}
+
+bool TextWriter::WriteByteOrderMark() noexcept {
+  static const unsigned char kUtf16Le[] = {0xFF, 0xFE};
+  static const unsigned char kUtf8[] = {0xEF, 0xBB, 0xBF};
+  switch (encoding_) {
+    case TextEncoding::Utf16Le: return target_.Write(kUtf16Le, sizeof kUtf16Le);
+    case TextEncoding::Utf8Bom: return target_.Write(kUtf8, sizeof kUtf8);
+    case TextEncoding::Utf8: break;
+  }
+  return true;
+}
+
+bool TextWriter::WriteBlock(const unsigned char* text, std::size_t length) noexcept {
+  if (!transcode_) return target_.Write(text, length);
+  return target_.Write(utf8_.data(), transcoder_.Transcode(text, length, utf8_.data()));
+}
+
+bool TextWriter::Finish() noexcept {
+  if (!transcode_) return true;
+  return target_.Write(utf8_.data(), transcoder_.Finish(utf8_.data()));
+}
+
+}  // namespace engine_detail

@@ -1,0 +1,67 @@
+// Where a conversion's text goes and in which encoding it gets there.
+#ifndef PAGEWISP_ENGINE_TEXT_OUTPUT_H
+#define PAGEWISP_ENGINE_TEXT_OUTPUT_H
+
+#include <cstddef>
+#include <cstdio>
+
+#include "engine/byte_buffer.h"
+#include "engine/converter.h"
+#include "engine/utf8_transcoder.h"
+
+namespace engine_detail {
+
+// A text file the conversion created and closes, a stream the caller lent and keeps open, or
+// nothing at all (every write then succeeds). The first failure's system error is kept.
+class TextTarget {
+public:
+  TextTarget() = default;
+  static TextTarget Owning(std::FILE* created) noexcept { return TextTarget(created, true); }
+  static TextTarget Borrowing(std::FILE* lent) noexcept { return TextTarget(lent, false); }
+  ~TextTarget() { Finish(); }
+  TextTarget(TextTarget&& other) noexcept : stream_(other.stream_), owned_(other.owned_), error_(other.error_) {
+    other.stream_ = nullptr;
+  }
+  TextTarget(const TextTarget&) = delete;
+  TextTarget& operator=(const TextTarget&) = delete;
+  TextTarget& operator=(TextTarget&&) = delete;
+
+  bool Write(const unsigned char* bytes, std::size_t length) noexcept;
+  // Closes a created file, flushes a lent stream: both are part of writing the text.
+  bool Finish() noexcept;
+  int systemError() const noexcept { return error_; }
+
+private:
+  TextTarget(std::FILE* stream, bool owned) noexcept : stream_(stream), owned_(owned) {}
+  bool Failed() noexcept;
+
+  std::FILE* stream_ = nullptr;
+  bool owned_ = false;
+  int error_ = 0;
+};
+
+// Writes the book's text in the asked encoding, block by block.
+class TextWriter {
+public:
+  TextWriter(TextTarget& target, TextEncoding encoding, bool transcode) noexcept
+      : target_(target), encoding_(encoding), transcode_(transcode && encoding != TextEncoding::Utf16Le) {}
+
+  bool AllocateBuffers() noexcept;
+  bool WriteByteOrderMark() noexcept;
+  // The UTF-16LE bytes go out untouched, straight from the text buffer.
+  bool WriteBlock(const unsigned char* text, std::size_t length) noexcept;
+  // Ends the text where it stands: what waits for the next block (half a surrogate pair, an odd
+  // byte) becomes U+FFFD. Writing may go on afterwards, as after a block left out.
+  bool Finish() noexcept;
+
+private:
+  TextTarget& target_;
+  TextEncoding encoding_;
+  bool transcode_;
+  Utf8Transcoder transcoder_;
+  ByteBuffer utf8_;
+};
+
+}  // namespace engine_detail
+
+#endif
