@@ -14,9 +14,19 @@ struct FolderIdentity {
   bool operator==(const FolderIdentity&) const = default;
 };
 
+// What an entry is, told from the listing and the entry's own attributes; the entry is never opened to
+// tell, so a FIFO or a device is never waited on.
+enum class EntryKind {
+  File,          // a regular file, a link to one, or a link that leads nowhere
+  Folder,        // a folder itself (not through a link)
+  LinkToFolder,  // a link (on Windows: a reparse point) that leads to a folder
+  Other,         // a FIFO, socket or device, or a link to one
+};
+
 struct FolderEntry {
   std::string name;
-  bool isFolder = false;  // the platform's directory attribute, links followed
+  bool isFolder = false;  // the platform's directory attribute, links followed: Folder or LinkToFolder
+  EntryKind kind = EntryKind::File;
 };
 
 class FolderEnumeration {
@@ -28,6 +38,9 @@ public:
   FolderEnumeration& operator=(const FolderEnumeration&) = delete;
 
   bool IsOpen() const;
+  // Why the listing could not be opened: errno, or GetLastError() on Windows; 0 when it is open. A
+  // folder without entries is open, not failed.
+  int OpenError() const;
   // Unknown when the platform will not tell.
   std::optional<FolderIdentity> Identity() const;
   // The next entry, "." and ".." included; false once there is none.
