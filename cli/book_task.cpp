@@ -48,6 +48,14 @@ BookOutcome RunBookTask(const PlannedBook& book, const BookTaskSettings& setting
   }
   if (settings.skipExisting && PathExists(book.target)) return {BookStatus::Skipped, {}};
 
+  if (IsSpecialFile(book.target)) {
+    // A device or a FIFO named as the target (-o /dev/null) is written to as it is: renaming a
+    // file over it would replace the device node itself.
+    ConvertTarget target;
+    target.path = book.target.c_str();
+    return Finished(ConvertEbk2Book(book.source.c_str(), target, options), settings.salvage, BookStatus::Converted);
+  }
+
   TemporaryTarget temporary(book.target);
   if (temporary.error() != 0) return TargetFailure({}, ConvertStep::CreateTarget, temporary.error());
   ConvertTarget target;

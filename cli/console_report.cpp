@@ -58,7 +58,8 @@ void ConsoleReport::Delivered(const PlannedBook& book, const BookOutcome& outcom
     case BookStatus::Tested:
       ++converted_;
       if (verbose) {
-        Line(source + ": whole, " + std::to_string(outcome.details.blockCount) + " blocks, " +
+        Line(source + ": whole, " + std::to_string(outcome.details.blockCount) +
+             (outcome.details.blockCount == 1 ? " block, " : " blocks, ") +
              std::to_string(outcome.details.textBytes) + " bytes of text");
       }
       return;
