@@ -90,7 +90,7 @@ TEST_F(LibraryTest, BesideEachBookNoClashLosesATextAndEveryJobCountGivesTheSameR
   std::string firstErr;
   for (const char* jobs : {"1", "2", "5"}) {
     SCOPED_TRACE(jobs);
-    for (const char* name : {"a.txt", "a (2).txt"}) std::filesystem::remove(std::filesystem::u8path(Join(lib_, name)));
+    for (const char* name : {"a.txt", "a (2).txt"}) std::filesystem::remove(std::filesystem::path(Join(lib_, name)));
     const auto run = Run({"-v", "-r", lib_, "-j", jobs});
 
     EXPECT_EQ(run.exitCode, 1);
@@ -142,7 +142,7 @@ TEST_F(LibraryTest, IntoATargetFolderFlatOrAsATree) {
     EXPECT_EQ(LastLine(run.err), "4 converted, 0 skipped, 1 failed");
     for (const auto& [path, text] : c.texts) EXPECT_EQ(ReadBytes(Join(target, path)), Utf16Text(text)) << path;
     std::size_t files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::u8path(target))) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(target))) {
       files += entry.is_regular_file() ? 1 : 0;
     }
     EXPECT_EQ(files, c.texts.size());
@@ -219,14 +219,14 @@ protected:
     if (::geteuid() == 0 && !Exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv to drop root";
     LibraryTest::SetUp();
     // The user needs to reach and write the library; the tests' own folder is root's.
-    std::filesystem::permissions(std::filesystem::u8path(dir_.path()), std::filesystem::perms::all,
+    std::filesystem::permissions(std::filesystem::path(dir_.path()), std::filesystem::perms::all,
                                  std::filesystem::perm_options::add);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::u8path(lib_))) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(lib_))) {
       if (!entry.is_symlink()) {
         std::filesystem::permissions(entry.path(), std::filesystem::perms::all, std::filesystem::perm_options::add);
       }
     }
-    std::filesystem::permissions(std::filesystem::u8path(lib_), std::filesystem::perms::all,
+    std::filesystem::permissions(std::filesystem::path(lib_), std::filesystem::perms::all,
                                  std::filesystem::perm_options::add);
   }
 
@@ -242,7 +242,7 @@ protected:
   // A folder the user can enter but neither list nor write into.
   std::string Locked(const std::string& folder) const {
     MakeDirectories(folder);
-    std::filesystem::permissions(std::filesystem::u8path(folder), std::filesystem::perms::none);
+    std::filesystem::permissions(std::filesystem::path(folder), std::filesystem::perms::none);
     return folder;
   }
 };
@@ -275,12 +275,12 @@ TEST_F(AsUserTest, UnlistableFolderIsAFailureOfItsOwnAndTheRestIsConverted) {
 
 TEST_F(AsUserTest, TargetFolderThatCannotBeWrittenNamesTheTextFileAndLeavesItsOldTextAlone) {
   const std::string book = WriteBook(InDir("a.ebk"), "甲");
-  std::filesystem::permissions(std::filesystem::u8path(book), std::filesystem::perms::all,
+  std::filesystem::permissions(std::filesystem::path(book), std::filesystem::perms::all,
                                std::filesystem::perm_options::add);
   const std::string target = Join(InDir("read-only"), "a.txt");
   MakeDirectories(InDir("read-only"));
   WriteBytes(target, "older text");
-  std::filesystem::permissions(std::filesystem::u8path(InDir("read-only")),
+  std::filesystem::permissions(std::filesystem::path(InDir("read-only")),
                                std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                                    std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
 
