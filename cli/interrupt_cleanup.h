@@ -16,9 +16,8 @@ int RegisterTemporaryFile(const char* path);
 // The file at slot was renamed or removed: an interrupt leaves its path alone from now on.
 void ReleaseTemporaryFile(int slot);
 
-// Blocks the interrupt on the calling thread while alive, so that creating a file and registering it,
-// or renaming it and releasing it, happen as one step. Does nothing where interrupts arrive on their
-// own thread (Windows).
+// While alive, an interrupt waits: creating a file and registering it, or renaming it and releasing
+// it, happen as one step for the handler, whichever thread it runs on.
 class InterruptHold {
 public:
   InterruptHold();

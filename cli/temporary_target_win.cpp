@@ -24,7 +24,7 @@ std::uint64_t NextSalt() {
 TemporaryTarget::TemporaryTarget(std::string target) : target_(std::move(target)) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     path_ = TemporaryNameFor(target_, NextSalt());
-    // Registered before it exists: the control handler runs on its own thread at any moment.
+    InterruptHold hold;
     slot_ = RegisterTemporaryFile(path_.c_str());
     if (slot_ < 0) {
       error_ = ERROR_FILENAME_EXCED_RANGE;
@@ -62,6 +62,7 @@ TemporaryTarget::TemporaryTarget(std::string target) : target_(std::move(target)
 TemporaryTarget::~TemporaryTarget() {
   if (stream_ != nullptr) std::fclose(stream_);
   if (slot_ >= 0) {
+    InterruptHold hold;
     if (!committed_) DeleteFileA(path_.c_str());
     ReleaseTemporaryFile(slot_);
   }
@@ -76,6 +77,7 @@ int TemporaryTarget::Commit(bool& closeFailed) {
     closeFailed = true;
     return ERROR_WRITE_FAULT;
   }
+  InterruptHold hold;
   if (!MoveFileExA(path_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     return static_cast<int>(GetLastError());
   }
