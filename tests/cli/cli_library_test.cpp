@@ -295,3 +295,28 @@ TEST_F(AsUserTest, TargetFolderThatCannotBeWrittenNamesTheTextFileAndLeavesItsOl
 #endif
 
 }  // namespace
+
+#ifndef _WIN32
+namespace {
+
+TEST_F(CliTest, EveryFailureStaysOnOneLineWhateverItsNameHolds) {
+  const std::string lib = InDir("odd");
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"a\nb.ebk", "a\\nb.ebk"}, {"c\x1b[2Jd.ebk", "c\\x1b[2Jd.ebk"}, {"e\xff.ebk", "e\\xff.ebk"}};
+  MakeDirectories(lib);
+  for (const auto& [name, shown] : names) WriteBytes(Join(lib, name), "not a book");
+
+  const auto run = Run({"-r", lib, "-o", InDir("out")});
+
+  EXPECT_EQ(run.exitCode, 1);
+  const std::string reason = ": not an EBK2 book: the file is shorter than the 104-byte header";
+  std::vector<std::string> expected;
+  for (const auto& [name, shown] : names) expected.push_back("pagewisp-cli: " + Join(lib, shown) + reason);
+  expected.push_back("pagewisp-cli: 3 of 3 books failed:");
+  for (const auto& [name, shown] : names) expected.push_back("  " + Join(lib, shown) + reason);
+  expected.push_back("0 converted, 0 skipped, 3 failed");
+  EXPECT_EQ(Lines(run.err), expected);
+}
+
+}  // namespace
+#endif
