@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/book_conversion.h"
 #include "engine/converter.h"
 #include "tests/support/ebk2_builder.h"
 
@@ -27,6 +28,17 @@ struct BookCase {
   ConvertResult expected;
   TargetAfter target;        // for failures
   std::string text;          // UTF-16LE text expected after FF FE (all of it, or the earlier blocks)
+  // Where and why a failure happens, as the detailed conversion tells it.
+  ConvertStep step = ConvertStep::None;
+  ConvertFault fault = ConvertFault::None;
+  int blockIndex = -1;       // with ConvertStep::Block
+};
+
+// Where a damaged book fails and why.
+struct Failure {
+  ConvertStep step;
+  ConvertFault fault;
+  int blockIndex = -1;
 };
 
 // A zlib-family stream of data: windowBits 15 is zlib, -15 raw deflate, 31 gzip.
@@ -66,10 +78,17 @@ inline std::vector<BookCase> DamagedBooks() {
   const auto size = [](const std::string& s) { return static_cast<std::uint32_t>(s.size()); };
 
   std::vector<BookCase> cases;
-  auto fail = [&](std::string name, const BookSpec& recipe, ConvertResult rc, TargetAfter target = TargetAfter::Untouched,
-                  std::string text = {}) {
-    cases.push_back({std::move(name), BuildBook(recipe), rc, target, std::move(text)});
+  auto add = [&](std::string name, std::string bytes, ConvertResult rc, Failure why, TargetAfter target, std::string text) {
+    cases.push_back({std::move(name), std::move(bytes), rc, target, std::move(text), why.step, why.fault, why.blockIndex});
   };
+  auto fail = [&](std::string name, const BookSpec& recipe, ConvertResult rc, Failure why,
+                  TargetAfter target = TargetAfter::Untouched, std::string text = {}) {
+    add(std::move(name), BuildBook(recipe), rc, why, target, std::move(text));
+  };
+  using enum ConvertFault;
+  const auto header = [](ConvertFault f) { return Failure{ConvertStep::Header, f}; };
+  const auto index = [](ConvertFault f) { return Failure{ConvertStep::Index, f}; };
+  const auto block = [](int i, ConvertFault f) { return Failure{ConvertStep::Block, f, i}; };
   // Three blocks, the second of which is packed as given.
   auto secondBlock = [&](std::string packed) {
     BookSpec recipe;
@@ -88,57 +107,76 @@ inline std::vector<BookCase> DamagedBooks() {
   BookSpec plain;
   plain.blocks = {a};
 
-  cases.push_back({"ShorterThanHeader", BuildBook(plain).substr(0, 103), CONVERT_ERR_READ, TargetAfter::Untouched, {}});
+  add("ShorterThanHeader", BuildBook(plain).substr(0, 103), CONVERT_ERR_READ, header(FileEndsEarly),
+      TargetAfter::Untouched, {});
   {
     std::string text;
     while (text.size() < 300) text += "Not a book at all, just a line of plain text.\n";
-    cases.push_back({"PlainTextFile", text, CONVERT_ERR_READ, TargetAfter::Untouched, {}});
+    add("PlainTextFile", text, CONVERT_ERR_READ, index(FileEndsEarly), TargetAfter::Untouched, {});
   }
-  { BookSpec s = plain; s.indexPackedSizeField = 0; fail("IndexPackedSizeZero", s, CONVERT_ERR_DATA); }
-  { BookSpec s; s.indexPackedSizeField = 100000; fail("IndexRunsPastEndOfFile", s, CONVERT_ERR_READ); }
-  { BookSpec s = plain; s.rawIndex = tables + "extra"; fail("IndexLongerThanTables", s, CONVERT_ERR_MEMORY); }
-  { BookSpec s = plain; s.rawIndex = tables + "x"; fail("IndexLongerByOneByte", s, CONVERT_ERR_MEMORY); }
-  { BookSpec s; s.chapterCount = 0; s.rawIndex = "x"; fail("IndexWhereNoneIsExpected", s, CONVERT_ERR_MEMORY); }
-  { BookSpec s = plain; s.rawIndex = tables.substr(0, tables.size() - 1); fail("IndexShorterThanTables", s, CONVERT_ERR_DATA); }
-  { BookSpec s = plain; s.blockCountField = -1; fail("NegativeBlockCount", s, CONVERT_ERR_MEMORY); }
-  { BookSpec s; s.chapterCountField = -1; s.blockCountField = 0; s.rawIndex = ""; fail("NegativeIndexSize", s, CONVERT_ERR_MEMORY); }
+  { BookSpec s = plain; s.indexPackedSizeField = 0; fail("IndexPackedSizeZero", s, CONVERT_ERR_DATA, index(StreamEndsEarly)); }
+  { BookSpec s; s.indexPackedSizeField = 100000; fail("IndexRunsPastEndOfFile", s, CONVERT_ERR_READ, index(FileEndsEarly)); }
+  { BookSpec s = plain; s.rawIndex = tables + "extra"; fail("IndexLongerThanTables", s, CONVERT_ERR_MEMORY, index(TooLong)); }
+  { BookSpec s = plain; s.rawIndex = tables + "x"; fail("IndexLongerByOneByte", s, CONVERT_ERR_MEMORY, index(TooLong)); }
+  { BookSpec s; s.chapterCount = 0; s.rawIndex = "x"; fail("IndexWhereNoneIsExpected", s, CONVERT_ERR_MEMORY, index(TooLong)); }
+  {
+    BookSpec s = plain; s.rawIndex = tables.substr(0, tables.size() - 1);
+    fail("IndexShorterThanTables", s, CONVERT_ERR_DATA, index(IndexTooShort));
+  }
+  { BookSpec s = plain; s.blockCountField = -1; fail("NegativeBlockCount", s, CONVERT_ERR_MEMORY, header(NegativeCount)); }
+  {
+    BookSpec s; s.chapterCountField = -1; s.blockCountField = 0; s.rawIndex = "";
+    fail("NegativeIndexSize", s, CONVERT_ERR_MEMORY, header(NegativeCount));
+  }
   {
     // -72 + 8 × 9 = 0 and -72 + 8 × 10 = 8: the sizes fit, the block table would not.
     BookSpec s; s.chapterCountField = -1; s.blockCountField = 9; s.rawIndex = "";
-    fail("NegativeChapterCountEmptyIndex", s, CONVERT_ERR_DATA);
+    fail("NegativeChapterCountEmptyIndex", s, CONVERT_ERR_DATA, header(NegativeCount));
     s.blockCountField = 10; s.rawIndex = std::string(8, '\0');
-    fail("NegativeChapterCountShortIndex", s, CONVERT_ERR_DATA);
+    fail("NegativeChapterCountShortIndex", s, CONVERT_ERR_DATA, header(NegativeCount));
   }
-  { BookSpec s = plain; s.packedIndex = Pack(tables, -15); fail("IndexRawDeflate", s, CONVERT_ERR_DATA); }
-  { BookSpec s = plain; s.packedIndex = Pack(tables, 31); fail("IndexGzip", s, CONVERT_ERR_DATA); }
-  { BookSpec s = plain; s.packedIndex = Pack(tables, 15, "dictionary"); fail("IndexPresetDictionary", s, CONVERT_ERR_DATA); }
-  { BookSpec s = plain; s.packedIndex = FlipLastByte(Deflate(tables)); fail("IndexChecksumMismatch", s, CONVERT_ERR_DATA); }
+  { BookSpec s = plain; s.packedIndex = Pack(tables, -15); fail("IndexRawDeflate", s, CONVERT_ERR_DATA, index(NotZlib)); }
+  { BookSpec s = plain; s.packedIndex = Pack(tables, 31); fail("IndexGzip", s, CONVERT_ERR_DATA, index(NotZlib)); }
+  {
+    BookSpec s = plain; s.packedIndex = Pack(tables, 15, "dictionary");
+    fail("IndexPresetDictionary", s, CONVERT_ERR_DATA, index(NotZlib));
+  }
+  {
+    BookSpec s = plain; s.packedIndex = FlipLastByte(Deflate(tables));
+    fail("IndexChecksumMismatch", s, CONVERT_ERR_DATA, index(ChecksumMismatch));
+  }
   {
     std::string packed = Deflate(tables);
     BookSpec s = plain; s.packedIndex = packed.substr(0, packed.size() - 3);
-    fail("IndexStreamCutShort", s, CONVERT_ERR_DATA);
+    fail("IndexStreamCutShort", s, CONVERT_ERR_DATA, index(StreamEndsEarly));
   }
+  // A good zlib header, then a deflate block of the reserved type 3.
+  const std::string corrupt("\x78\x9C\xFF\xFF\xFF\xFF", 6);
+  { BookSpec s = plain; s.packedIndex = corrupt; fail("IndexCorruptDeflateData", s, CONVERT_ERR_DATA, index(CorruptStream)); }
 
-  fail("BlockPackedSizeZero", secondBlock(""), CONVERT_ERR_DATA, TargetAfter::BomAndEarlier, a);
+  const TargetAfter earlier = TargetAfter::BomAndEarlier;
+  fail("BlockPackedSizeZero", secondBlock(""), CONVERT_ERR_DATA, block(1, StreamEndsEarly), earlier, a);
   {
     BookSpec s = secondBlock(pb);
     (*s.packedBlocks)[0] = FlipLastByte(pa);
-    fail("FirstBlockChecksumMismatch", s, CONVERT_ERR_DATA, TargetAfter::BomAndEarlier, "");
+    fail("FirstBlockChecksumMismatch", s, CONVERT_ERR_DATA, block(0, ChecksumMismatch), earlier, "");
   }
-  fail("BlockRawDeflate", secondBlock(Pack(b, -15)), CONVERT_ERR_DATA, TargetAfter::BomAndEarlier, a);
-  fail("BlockGzip", secondBlock(Pack(b, 31)), CONVERT_ERR_DATA, TargetAfter::BomAndEarlier, a);
-  fail("BlockPresetDictionary", secondBlock(Pack(b, 15, "dictionary")), CONVERT_ERR_DATA, TargetAfter::BomAndEarlier, a);
-  fail("BlockStreamCutShort", secondBlock(pb.substr(0, pb.size() - 5)), CONVERT_ERR_DATA, TargetAfter::BomAndEarlier, a);
-  fail("BlockLongerThanBuffer", secondBlock(Deflate(std::string(65538, 'x'))), CONVERT_ERR_MEMORY,
-       TargetAfter::BomAndEarlier, a);
+  fail("BlockRawDeflate", secondBlock(Pack(b, -15)), CONVERT_ERR_DATA, block(1, NotZlib), earlier, a);
+  fail("BlockGzip", secondBlock(Pack(b, 31)), CONVERT_ERR_DATA, block(1, NotZlib), earlier, a);
+  fail("BlockPresetDictionary", secondBlock(Pack(b, 15, "dictionary")), CONVERT_ERR_DATA, block(1, NotZlib), earlier, a);
+  fail("BlockStreamCutShort", secondBlock(pb.substr(0, pb.size() - 5)), CONVERT_ERR_DATA, block(1, StreamEndsEarly),
+       earlier, a);
+  fail("BlockCorruptDeflateData", secondBlock(corrupt), CONVERT_ERR_DATA, block(1, CorruptStream), earlier, a);
+  fail("BlockLongerThanBuffer", secondBlock(Deflate(std::string(65538, 'x'))), CONVERT_ERR_MEMORY, block(1, TooLong),
+       earlier, a);
   {
     const std::uint32_t area = size(pa) + size(pb) + size(pc);
     fail("BlockBeginsPastEndOfFile", withEntries({{0, size(pa)}, {area + 10, size(pb)}}), CONVERT_ERR_READ,
-         TargetAfter::BomAndEarlier, a);
+         block(1, FileEndsEarly), earlier, a);
     fail("BlockRunsPastEndOfFile", withEntries({{0, size(pa)}, {size(pa) + size(pb), size(pc) + 1}}), CONVERT_ERR_READ,
-         TargetAfter::BomAndEarlier, a);
+         block(1, FileEndsEarly), earlier, a);
     fail("BlockOffsetNearFourGigabytes", withEntries({{0, size(pa)}, {0xFFFFFFF0u, 0xFFFFFFF0u}}), CONVERT_ERR_READ,
-         TargetAfter::BomAndEarlier, a);
+         block(1, FileEndsEarly), earlier, a);
   }
   return cases;
 }

@@ -16,8 +16,11 @@ int main(int argc, char** argv) {
   }
   const fs::path root = argv[1];
   const fs::path books = root / "fuzz_convert", streams = root / "fuzz_inflate_differential";
+  // The detailed conversion leaves damaged blocks out: books with one damaged block, and one with two.
+  const fs::path salvaged = root / "fuzz_convert_book";
   fs::create_directories(books);
   fs::create_directories(streams);
+  fs::create_directories(salvaged);
   // Seeds stay small: the fuzzers grow them.
   constexpr std::size_t kLargest = 4096;
 
@@ -25,6 +28,18 @@ int main(int argc, char** argv) {
   for (auto& c : enginetest::EdgeBooks()) cases.push_back(std::move(c));
   for (const auto& c : cases)
     if (c.bytes.size() <= kLargest) testsupport::WriteFile((books / (c.name + ".ebk2")).string(), c.bytes);
+  for (const auto& c : cases)
+    if (c.bytes.size() <= kLargest && (c.step == ConvertStep::Block || c.expected == CONVERT_OK))
+      testsupport::WriteFile((salvaged / (c.name + ".ebk2")).string(), c.bytes);
+  {
+    std::vector<std::string> packed;
+    for (const char* line : {"甲", "乙", "丙", "丁"}) packed.push_back(testsupport::Deflate(testsupport::Utf16Le(line)));
+    packed[1] = enginetest::FlipLastByte(packed[1]);
+    packed[2] = packed[2].substr(0, 4);
+    testsupport::BookSpec recipe;
+    recipe.packedBlocks = packed;
+    testsupport::WriteFile((salvaged / "TwoDamagedBlocks.ebk2").string(), testsupport::BuildBook(recipe));
+  }
 
   // Differential input: byte 0 picks the capacity, byte 1 whether the rest is raw deflate data
   // that gets a zlib wrapper, then the stream.
