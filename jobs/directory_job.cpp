@@ -1,40 +1,27 @@
 #include "jobs/directory_job.h"
 
-#include <algorithm>
-#include <optional>
+#include <cstddef>
 
 #include "engine/converter.h"
 #include "jobs/batch.h"
+#include "jobs/distinct_targets.h"
 #include "jobs/failure_message.h"
-#include "jobs/folder_enumeration.h"
+#include "jobs/folder_walk.h"
 #include "jobs/path_rules.h"
 
 namespace {
 
-// The folders between the top of the walk and the one being listed. A folder met again on this chain
-// is a loop of links: entering it would only list the same files once more, without end.
-using DescentChain = std::vector<FolderIdentity>;
+// Every file found is handed to the converter, also FIFOs, sockets and devices (which it refuses at
+// once, so the run stops there with its message, as for any file that is no book).
+class FileCollector : public WalkObserver {
+public:
+  explicit FileCollector(std::vector<std::string>& files) : files_(files) {}
+  void OnFile(const std::string& path) override { files_.push_back(path); }
+  void OnOtherEntry(const std::string& path) override { files_.push_back(path); }
 
-void CollectInto(const std::string& folder, std::vector<std::string>& files, DescentChain& chain) {
-  FolderEnumeration listing(folder);
-  if (!listing.IsOpen()) return;
-  const std::optional<FolderIdentity> identity = listing.Identity();
-  if (identity) {
-    if (std::find(chain.begin(), chain.end(), *identity) != chain.end()) return;
-    chain.push_back(*identity);
-  }
-  FolderEntry entry;
-  while (listing.Next(entry)) {
-    if (entry.isFolder) {
-      if (entry.name == "." || entry.name == "..") continue;
-      // Descend at once, so the subfolder's files stand in the list where the subfolder was met.
-      CollectInto(JoinPath(folder, entry.name), files, chain);
-    } else {
-      files.push_back(JoinPath(folder, entry.name));
-    }
-  }
-  if (identity) chain.pop_back();
-}
+private:
+  std::vector<std::string>& files_;
+};
 
 class DirectoryFailureReporter : public BatchObserver {
 public:
@@ -55,10 +42,10 @@ private:
 }  // namespace
 
 void CollectFiles(std::string folder, std::vector<std::string>& files) {
-  // An empty text names no folder (on Windows it would reach the root of the current drive).
-  if (folder.empty()) return;
-  DescentChain chain;
-  CollectInto(folder, files, chain);
+  // Links to folders are followed, as the platform's directory attribute would have it; each folder is
+  // still listed once, so neither a loop of links nor two links to one folder lists a file twice.
+  FileCollector collector(files);
+  WalkFolder(folder, WalkOptions{/*sortByName=*/false, /*followLinks=*/true}, collector);
 }
 
 int ConvertDirectory(const std::string& strSource, const std::string& strTarget, MessageSink& sink,
@@ -66,12 +53,15 @@ int ConvertDirectory(const std::string& strSource, const std::string& strTarget,
   // Listed whole before the first conversion, so text files written into the source tree stay out of this run.
   std::vector<std::string> files;
   CollectFiles(strSource, files);
+  std::vector<std::string> wanted;
+  wanted.reserve(files.size());
+  for (const std::string& path : files) wanted.push_back(JoinPath(strTarget, MakeTextFileName(FileNameOf(path))));
+  // Books of one name from different folders (or a.ebk beside a.ebk2) would otherwise write one text
+  // file in the flat target folder, each replacing the one before.
+  std::vector<std::string> targets = MakeTargetsDistinct(wanted);
   std::vector<BatchItem> items;
   items.reserve(files.size());
-  for (std::string& path : files) {
-    std::string target = JoinPath(strTarget, MakeTextFileName(FileNameOf(path)));
-    items.push_back(BatchItem{std::move(path), std::move(target)});
-  }
+  for (std::size_t i = 0; i < files.size(); ++i) items.push_back(BatchItem{std::move(files[i]), std::move(targets[i])});
   DirectoryFailureReporter reporter(sink, progress);
   return RunBatch(items, BatchPolicy::StopAtFirstFailure, BookConverter{}, &reporter).firstFailure;
 }

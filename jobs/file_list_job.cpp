@@ -2,6 +2,7 @@
 
 #include "engine/converter.h"
 #include "jobs/batch.h"
+#include "jobs/distinct_targets.h"
 #include "jobs/failure_message.h"
 #include "jobs/file_layer.h"
 #include "jobs/path_rules.h"
@@ -37,9 +38,14 @@ int ConvertTypedPair(const std::string& strSource, const std::string& strTarget,
 }
 
 int ConvertListed(const std::vector<std::string>& arrSelected, MessageSink& sink, JobProgress* progress) {
+  std::vector<std::string> wanted;
+  wanted.reserve(arrSelected.size());
+  for (const std::string& path : arrSelected) wanted.push_back(MakeTextFileName(path));
+  // a.ebk and a.ebk2 picked together both want a.txt: the later one gets a.txt's next free number.
+  std::vector<std::string> targets = MakeTargetsDistinct(wanted);
   std::vector<BatchItem> items;
   items.reserve(arrSelected.size());
-  for (const std::string& path : arrSelected) items.push_back(BatchItem{path, MakeTextFileName(path)});
+  for (std::size_t i = 0; i < arrSelected.size(); ++i) items.push_back(BatchItem{arrSelected[i], std::move(targets[i])});
   ListFailureReporter reporter(sink, progress);
   return RunBatch(items, BatchPolicy::StopAtFirstFailure, BookConverter{}, &reporter).firstFailure;
 }

@@ -10,8 +10,9 @@
 
 // nSelected: how many paths the last confirmed pick produced (0 before any pick).
 // With 0 or 1 the two texts are converted as one file; otherwise every listed path is converted
-// beside itself. arrSelected is emptied whatever happens. Returns 0 or the first failure's code,
-// after showing one message that names the failing file. progress (optional) hears of each book.
+// beside itself (when two listed books want one text file, MakeTargetsDistinct numbers the later one).
+// arrSelected is emptied whatever happens. Returns 0 or the first failure's code, after showing one
+// message that names the failing file. progress (optional) hears of each book.
 int ConvertSelectedFiles(int nSelected, std::vector<std::string>& arrSelected,
                          const std::string& strSource, const std::string& strTarget, MessageSink& sink,
                          JobProgress* progress = nullptr);

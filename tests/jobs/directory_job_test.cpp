@@ -14,6 +14,7 @@
 #include "tests/support/ebk2_builder.h"
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -141,22 +142,41 @@ TEST_F(DirectoryJobTest, FolderEndingInSeparatorGetsNoDoubledSeparator) {
   EXPECT_EQ(Read(At({"out", "a.txt"})), TextFileOf("a"));
 }
 
-TEST_F(DirectoryJobTest, LaterFileSharingATextNameReplacesTheEarlier) {
+// Books of one name in different folders (and x.ebk beside x.ebk2) land in one flat folder: each must
+// keep its own text, numbered in listing order.
+TEST_F(DirectoryJobTest, BooksSharingATextNameEachKeepTheirText) {
   const std::string source = At({"src"});
   MakeFolder(source);
-  MakeFolder(At({"src", "x"}));
-  MakeFolder(At({"src", "y"}));
-  Write(At({"src", "x", "a.ebk"}), BookOf("x"));
-  Write(At({"src", "y", "a.ebk"}), BookOf("y"));
-  Write(At({"src", "a.ebk2"}), BookOf("top"));
+  MakeFolder(At({"src", "一"}));
+  MakeFolder(At({"src", "二"}));
+  MakeFolder(At({"out"}));
+  Write(At({"src", "一", "x.ebk2"}), BookOf("一"));
+  Write(At({"src", "二", "x.ebk2"}), BookOf("二"));
+  Write(At({"src", "x.ebk"}), BookOf("top"));
   std::vector<std::string> files;
   CollectFiles(source, files);
   ASSERT_EQ(files.size(), 3u);
-  const std::string lastText = files.back() == At({"src", "a.ebk2"}) ? "top"
-                               : files.back() == At({"src", "x", "a.ebk"}) ? "x" : "y";
+  const auto textOf = [&](const std::string& book) {
+    return book == At({"src", "x.ebk"}) ? "top" : book == At({"src", "一", "x.ebk2"}) ? "一" : "二";
+  };
 
-  EXPECT_EQ(ConvertDirectory(source, dir_.path(), sink_), CONVERT_OK);
-  EXPECT_EQ(Read(At({"a.txt"})), TextFileOf(lastText));
+  EXPECT_EQ(ConvertDirectory(source, At({"out"}), sink_), CONVERT_OK);
+  EXPECT_TRUE(sink_.messages.empty());
+  EXPECT_EQ(Read(At({"out", "x.txt"})), TextFileOf(textOf(files[0])));
+  EXPECT_EQ(Read(At({"out", "x (2).txt"})), TextFileOf(textOf(files[1])));
+  EXPECT_EQ(Read(At({"out", "x (3).txt"})), TextFileOf(textOf(files[2])));
+  EXPECT_EQ(EntriesOf(At({"out"})).size(), 3u);
+}
+
+// A text file left by an earlier run is no book of this run: it is replaced, not numbered around.
+TEST_F(DirectoryJobTest, TextFileFromBeforeTheRunIsReplaced) {
+  MakeFolder(At({"src"}));
+  MakeFolder(At({"out"}));
+  Write(At({"src", "a.ebk"}), BookOf("new"));
+  Write(At({"out", "a.txt"}), "old");
+  EXPECT_EQ(ConvertDirectory(At({"src"}), At({"out"}), sink_), CONVERT_OK);
+  EXPECT_EQ(Read(At({"out", "a.txt"})), TextFileOf("new"));
+  EXPECT_FALSE(Exists(At({"out", "a (2).txt"})));
 }
 
 // Choosing a source folder sets the target to it: the text files land at its top and are left out of
@@ -184,9 +204,10 @@ TEST_F(DirectoryJobTest, TargetEqualToSourceWorksOnceThenFailsAtFirstTextFile) {
 }
 
 #ifndef _WIN32
-// A link back up the tree would list the same files without end; a second link to a folder that is not
-// on the way down is followed like any folder.
-TEST_F(DirectoryJobTest, LinkLoopEndsAndOtherFolderLinksAreFollowed) {
+// A link back up the tree would list the same files without end, and two links to one folder would list
+// its files twice (and convert them twice, into numbered copies): each folder is listed once. Links to
+// folders are still followed, and FIFOs are listed like files (the converter refuses them).
+TEST_F(DirectoryJobTest, LinkLoopEndsAndAFolderLinkedTwiceIsListedOnce) {
   const std::string source = At({"src"});
   MakeFolder(source);
   MakeFolder(At({"src", "sub"}));
@@ -197,12 +218,16 @@ TEST_F(DirectoryJobTest, LinkLoopEndsAndOtherFolderLinksAreFollowed) {
   ASSERT_EQ(symlink(At({"other"}).c_str(), At({"src", "one"}).c_str()), 0);
   ASSERT_EQ(symlink(At({"other"}).c_str(), At({"src", "two"}).c_str()), 0);
   ASSERT_EQ(symlink(At({"nowhere"}).c_str(), At({"src", "dangling"}).c_str()), 0);
+  ASSERT_EQ(mkfifo(At({"src", "fifo"}).c_str(), 0600), 0);
 
   std::vector<std::string> files;
   CollectFiles(source, files);
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{At({"src", "dangling"}), At({"src", "one", "c.ebk"}),
-                                              At({"src", "sub", "b.ebk"}), At({"src", "two", "c.ebk"})}));
+  const std::string throughOne = At({"src", "one", "c.ebk"});
+  const std::string throughTwo = At({"src", "two", "c.ebk"});
+  const bool oneFirst = std::find(files.begin(), files.end(), throughOne) != files.end();
+  EXPECT_EQ(files, (std::vector<std::string>{At({"src", "dangling"}), At({"src", "fifo"}), oneFirst ? throughOne : throughTwo,
+                                              At({"src", "sub", "b.ebk"})}));
 }
 #endif
 

@@ -118,10 +118,19 @@ TEST_F(FileListJobTest, CountAboveOneWithEmptyListConvertsNothing) {
   EXPECT_FALSE(Exists(At("a.txt")));
 }
 
-TEST_F(FileListJobTest, LaterOfTwoBooksSharingATextNameWins) {
-  std::vector<std::string> list = {AddBook("a.ebk", "earlier"), AddBook("a.ebk2", "later")};
-  EXPECT_EQ(ConvertSelectedFiles(2, list, "", "", sink_), CONVERT_OK);
-  EXPECT_EQ(Read(At("a.txt")), TextFileOf("later"));
+// a.ebk and a.ebk2 picked together both want a.txt: the later one must not replace the earlier's text.
+TEST_F(FileListJobTest, TwoBooksSharingATextNameEachKeepTheirText) {
+  std::vector<std::string> list = {AddBook("a.ebk", "earlier"), AddBook("a.ebk2", "later"), AddBook("A.book", "case")};
+  EXPECT_EQ(ConvertSelectedFiles(3, list, "", "", sink_), CONVERT_OK);
+  EXPECT_TRUE(sink_.messages.empty());
+  EXPECT_EQ(Read(At("a.txt")), TextFileOf("earlier"));
+  EXPECT_EQ(Read(At("a (2).txt")), TextFileOf("later"));
+  // Where case makes no difference A.txt is a.txt too, and the third book takes the next free number.
+#ifdef _WIN32
+  EXPECT_EQ(Read(At("A (3).txt")), TextFileOf("case"));
+#else
+  EXPECT_EQ(Read(At("A.txt")), TextFileOf("case"));
+#endif
 }
 
 }  // namespace
