@@ -11,7 +11,8 @@ std::string TemporaryNameFor(const std::string& target, std::uint64_t salt) {
   x ^= x >> 31;
   std::string letters;
   for (int i = 0; i < 6; ++i, x /= 36) letters += kLetters[x % 36];
-  const std::string name = "." + FileNameOf(target) + "." + letters + ".part";
-  const std::string folder = target.substr(0, target.size() - FileNameOf(target).size());
-  return folder + name;
+  const std::string name = FileNameOf(target);
+  std::string path = target.substr(0, target.size() - name.size());
+  path.append(".").append(name).append(".").append(letters).append(".part");
+  return path;
 }
