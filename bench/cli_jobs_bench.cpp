@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "bench/book_files.h"
 #include "bench/child_process.h"
 #include "bench/report.h"
@@ -24,21 +26,33 @@ namespace {
 constexpr std::uint64_t kMiB = 1024 * 1024;
 
 struct Timing {
-  double seconds = 0;  // median
-  long peakKiB = 0;    // largest of the runs
+  double seconds = 0;     // median
+  double cpuShare = 0;    // median of (user + system time) / wall time: the cores the run really had
+  long peakKiB = 0;       // largest of the runs
 };
+
+// User and system time of every child waited for so far (the launcher and the program it ran).
+double ChildrenCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 Timing TimeRuns(const std::vector<std::string>& argv, const fs::path& out, int runs) {
   std::vector<double> seconds;
+  std::vector<double> shares;
   long peak = 0;
   for (int run = 0; run < runs; ++run) {
     fs::remove_all(out);
+    const double cpuBefore = ChildrenCpuSeconds();
     const ChildRun child = RunChild(argv);
     if (child.exitCode != 0) throw std::runtime_error("pagewisp-cli failed (" + std::to_string(child.exitCode) + ")");
     seconds.push_back(child.seconds);
+    shares.push_back((ChildrenCpuSeconds() - cpuBefore) / child.seconds);
     peak = std::max(peak, child.peakKiB);
   }
-  return {Median(seconds), peak};
+  return {Median(seconds), Median(shares), peak};
 }
 
 std::string ReadAll(const fs::path& path) {
@@ -96,8 +110,8 @@ int main(int argc, char** argv) {
     };
     Table table("pagewisp-cli -r FOLDER -o OUT -q, -j 2 against -j 1 (whole processes; seconds are medians of " +
                     std::to_string(runs) + " runs, peaks the largest)",
-                {"folder", "-j 1 s", "-j 2 s", "speed-up", "goal", "-j 1 peak KiB", "-j 2 peak KiB", "same texts",
-                 "load before"});
+                {"folder", "-j 1 s", "-j 2 s", "speed-up", "goal", "-j 1 cores", "-j 2 cores", "-j 1 peak KiB",
+                 "-j 2 peak KiB", "same texts", "load before"});
     const fs::path one = work / "jobs-out-1";
     const fs::path two = work / "jobs-out-2";
     for (const Folder& folder : folders) {
@@ -107,13 +121,14 @@ int main(int argc, char** argv) {
       const double speedUp = serial.seconds / parallel.seconds;
       table.Add({folder.label, Fixed(serial.seconds, 3), Fixed(parallel.seconds, 3), Fixed(speedUp, 2) + "x",
                  (speedUp >= folder.goal ? "met (" : "MISSED (") + Fixed(folder.goal, 1) + "x)",
-                 std::to_string(serial.peakKiB), std::to_string(parallel.peakKiB), SameTexts(one, two) ? "yes" : "NO",
+                 Fixed(serial.cpuShare, 2), Fixed(parallel.cpuShare, 2), std::to_string(serial.peakKiB), std::to_string(parallel.peakKiB), SameTexts(one, two) ? "yes" : "NO",
                  Fixed(load, 2)});
       fs::remove_all(one);
       fs::remove_all(two);
     }
     table.Note("Machine: " + std::to_string(std::thread::hardware_concurrency()) +
-               " hardware threads; load is the 1-minute average just before each folder's runs.");
+               " hardware threads; load is the 1-minute average just before each folder's runs. Cores: user and"
+               " system time over wall time, the share of the machine the run was given (2.00 at most on 2 cores).");
     table.Print();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pagewisp-cli-jobs-bench: %s\n", e.what());
