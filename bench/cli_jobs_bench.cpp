@@ -1,6 +1,8 @@
 // pagewisp-cli-jobs-bench: pagewisp-cli -j 2 against -j 1 on many small books and on fewer large ones,
 // whole processes, with the peak resident set of each run. scripts/bench --jobs runs it.
-//   pagewisp-cli-jobs-bench CLI WORK_FOLDER [RUNS] [TEXT_FILE]
+//   pagewisp-cli-jobs-bench CLI WORK_FOLDER [RUNS] [TEXT_FILE] [MEMORY_FOLDER]
+// With MEMORY_FOLDER (a tmpfs such as /dev/shm), each folder is also run with its texts written there,
+// which tells the disk's share of the time from the converter's.
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -89,7 +91,7 @@ int main(int argc, char** argv) {
     return MeasureChild(std::vector<std::string>(argv + 2, argv + argc));
   }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: pagewisp-cli-jobs-bench CLI WORK_FOLDER [RUNS] [TEXT_FILE]\n");
+    std::fprintf(stderr, "usage: pagewisp-cli-jobs-bench CLI WORK_FOLDER [RUNS] [TEXT_FILE] [MEMORY_FOLDER]\n");
     return 2;
   }
   try {
@@ -97,6 +99,7 @@ int main(int argc, char** argv) {
     const fs::path work = argv[2];
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     const TextCorpus corpus(argc > 4 ? argv[4] : "");
+    const std::string memory = argc > 5 ? argv[5] : "";
     fs::create_directories(work);
 
     struct Folder {
@@ -112,20 +115,25 @@ int main(int argc, char** argv) {
                     std::to_string(runs) + " runs, peaks the largest)",
                 {"folder", "-j 1 s", "-j 2 s", "speed-up", "goal", "-j 1 cores", "-j 2 cores", "-j 1 peak KiB",
                  "-j 2 peak KiB", "same texts", "load before"});
-    const fs::path one = work / "jobs-out-1";
-    const fs::path two = work / "jobs-out-2";
-    for (const Folder& folder : folders) {
-      const double load = LoadAverage();
-      const Timing serial = TimeRuns({cli, "-r", folder.path, "-o", one.string(), "-q", "-j", "1"}, one, runs);
-      const Timing parallel = TimeRuns({cli, "-r", folder.path, "-o", two.string(), "-q", "-j", "2"}, two, runs);
-      const double speedUp = serial.seconds / parallel.seconds;
-      table.Add({folder.label, Fixed(serial.seconds, 3), Fixed(parallel.seconds, 3), Fixed(speedUp, 2) + "x",
-                 (speedUp >= folder.goal ? "met (" : "MISSED (") + Fixed(folder.goal, 1) + "x)",
-                 Fixed(serial.cpuShare, 2), Fixed(parallel.cpuShare, 2), std::to_string(serial.peakKiB), std::to_string(parallel.peakKiB), SameTexts(one, two) ? "yes" : "NO",
-                 Fixed(load, 2)});
-      fs::remove_all(one);
-      fs::remove_all(two);
+    std::vector<std::pair<std::string, fs::path>> outputs = {{"", work}};
+    if (!memory.empty()) outputs.emplace_back(", texts in " + memory, fs::path(memory) / "pagewisp-jobs-bench");
+    for (const auto& [where, outFolder] : outputs) {
+      for (const Folder& folder : folders) {
+        const fs::path one = outFolder / "jobs-out-1";
+        const fs::path two = outFolder / "jobs-out-2";
+        const double load = LoadAverage();
+        const Timing serial = TimeRuns({cli, "-r", folder.path, "-o", one.string(), "-q", "-j", "1"}, one, runs);
+        const Timing parallel = TimeRuns({cli, "-r", folder.path, "-o", two.string(), "-q", "-j", "2"}, two, runs);
+        const double speedUp = serial.seconds / parallel.seconds;
+        table.Add({folder.label + where, Fixed(serial.seconds, 3), Fixed(parallel.seconds, 3), Fixed(speedUp, 2) + "x",
+                   (speedUp >= folder.goal ? "met (" : "MISSED (") + Fixed(folder.goal, 1) + "x)",
+                   Fixed(serial.cpuShare, 2), Fixed(parallel.cpuShare, 2), std::to_string(serial.peakKiB),
+                   std::to_string(parallel.peakKiB), SameTexts(one, two) ? "yes" : "NO", Fixed(load, 2)});
+        fs::remove_all(one);
+        fs::remove_all(two);
+      }
     }
+    if (!memory.empty()) fs::remove_all(fs::path(memory) / "pagewisp-jobs-bench");
     table.Note("Machine: " + std::to_string(std::thread::hardware_concurrency()) +
                " hardware threads; load is the 1-minute average just before each folder's runs. Cores: user and"
                " system time over wall time, the share of the machine the run was given (2.00 at most on 2 cores).");
