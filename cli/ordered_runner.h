@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -41,6 +42,12 @@ std::size_t RunInOrder(std::size_t count, unsigned workers, Work work, StopsRun 
   std::vector<std::optional<Result>> ready(count);
   std::vector<std::size_t> newlyFinished;  // numbers finished since the calling thread last looked
   unsigned workersDone = 0;
+  std::size_t nextToDeliver = 0;  // the calling thread's place, read by workers under the lock
+  // Waking the calling thread for every task would take a core's share from the workers when tasks
+  // are small: it is woken when the task it waits for is done, else at most every few milliseconds
+  // so that the progress count still moves.
+  constexpr auto kWakeInterval = std::chrono::milliseconds(50);
+  auto lastWake = std::chrono::steady_clock::now();
 
   auto worker = [&] {
     while (!stopping.load(std::memory_order_acquire)) {
@@ -52,7 +59,11 @@ std::size_t RunInOrder(std::size_t count, unsigned workers, Work work, StopsRun 
       std::lock_guard<std::mutex> lock(mutex);
       ready[i].emplace(std::move(result));
       newlyFinished.push_back(i);
-      changed.notify_one();
+      const auto now = std::chrono::steady_clock::now();
+      if (i == nextToDeliver || stop || now - lastWake >= kWakeInterval) {
+        lastWake = now;
+        changed.notify_one();
+      }
     }
     std::lock_guard<std::mutex> lock(mutex);
     ++workersDone;
@@ -63,7 +74,6 @@ std::size_t RunInOrder(std::size_t count, unsigned workers, Work work, StopsRun 
   for (unsigned w = 0; w < workers; ++w) threads.emplace_back(worker);
 
   std::size_t finishedCount = 0;
-  std::size_t nextToDeliver = 0;
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
     changed.wait(lock, [&] { return !newlyFinished.empty() || workersDone == workers; });
