@@ -59,6 +59,19 @@ TEST_F(CliTest, ConvertedBookReplacesAnOlderTextAndLeavesNoTemporaryFile) {
   EXPECT_EQ(FolderEntries(dir_.path()), (std::vector<std::string>{"a.ebk", "a.txt"}));
 }
 
+#ifndef _WIN32  // Windows paths stop at 260 characters in all; the limit there is the path's
+TEST_F(CliTest, BookWhoseNameIsNearTheFileSystemsLimitStillGetsItsText) {
+  // 251 bytes of book name, 251 of text name: a temporary name built around it would pass 255.
+  const std::string stem(247, 'n');
+  const std::string book = WriteBook(InDir(stem + ".ebk"), "长");
+
+  const auto run = Run({book});
+
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadBytes(InDir(stem + ".txt")), Utf16Text("长"));
+}
+#endif
+
 TEST_F(CliTest, SkipExistingResumesARunWithoutRedoingOrLosingTexts) {
   const std::string lib = InDir("lib");
   for (const char* name : {"a.ebk", "b.ebk", "c.ebk"}) WriteBook(Join(lib, name), name);
