@@ -1,4 +1,4 @@
-# `cmake --build <dir> --target package` makes a zip of the programs and the README.
+# `cmake --build <dir> --target package` makes a zip of the programs, the README and the licences.
 # Included at the end of the top-level CMakeLists.txt, once every program target exists.
 include(GNUInstallDirs)
 
@@ -21,6 +21,20 @@ if(pagewisp_programs)
   install(TARGETS ${pagewisp_programs} RUNTIME DESTINATION ${pagewisp_bin_dir})
 endif()
 install(FILES README.md DESTINATION ${pagewisp_doc_dir})
+# Our licence, and that of every library linked into the programs from source, side by side. Windows
+# opens only named types with a double click, hence the .txt there.
+if(WIN32)
+  set(license_suffix .txt)
+else()
+  set(license_suffix "")
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${pagewisp_doc_dir} RENAME LICENSE${license_suffix})
+if(TARGET pagewisp_libdeflate)
+  get_target_property(libdeflate_license pagewisp_libdeflate PAGEWISP_LICENSE_FILE)
+  if(libdeflate_license)
+    install(FILES ${libdeflate_license} DESTINATION ${pagewisp_doc_dir} RENAME LICENSE-libdeflate${license_suffix})
+  endif()
+endif()
 # The README shows pictures from docs/.
 file(GLOB pagewisp_readme_pictures CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.png)
 if(pagewisp_readme_pictures)

@@ -55,7 +55,8 @@ struct ConvertOptions {
   TextEncoding encoding = TextEncoding::Utf16Le;
   // Leave out the blocks that do not read or inflate, go on with the next, and list them in
   // damagedBlocks; the result is then the first damaged block's code. A header or an index that
-  // cannot be read cannot be salvaged.
+  // cannot be read cannot be salvaged. A target that cannot be written ends the conversion all
+  // the same, and then its failure (WriteTarget) is reported, with the blocks left out before it.
   bool salvage = false;
 };
 
@@ -66,7 +67,8 @@ struct ConvertDetails {
   int blockIndex = -1;                // with ConvertStep::Block: the failing block, from 0
   int blockCount = 0;                 // blocks the index lists, once the header was read
   int systemError = 0;                // errno, or GetLastError() on Windows; 0 when none applies
-  std::uint64_t textBytes = 0;        // UTF-16LE text bytes inflated (byte-order mark not counted)
+  std::uint64_t textBytes = 0;        // UTF-16LE text bytes inflated and written, or that a test
+                                      // run would write (byte-order mark not counted)
   std::vector<int> damagedBlocks;     // with salvage: the blocks left out, from 0, in order
 };
 

@@ -23,6 +23,15 @@ bool IsFolder(const char* path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// Names that reach a device rather than a file system: the reserved names ("CON", "NUL", "COM1"...),
+// which Windows spells out in full as \\.\NAME, and paths that start that way themselves (named
+// pipes, volumes).
+bool IsDevicePath(const char* path) {
+  char full[MAX_PATH];
+  const DWORD length = GetFullPathNameA(path, sizeof full, full, nullptr);
+  return length > 4 && length < sizeof full && full[0] == '\\' && full[1] == '\\' && full[2] == '.' && full[3] == '\\';
+}
+
 std::FILE* Refuse(SourceOpenFailure* failure, DWORD error) {
   if (error != 0) {
     failure->systemError = static_cast<int>(error);
@@ -43,7 +52,9 @@ std::FILE* OpenRegularFileForReading(const char* path, SourceOpenFailure* failur
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    return Refuse(failure, IsFolder(path) ? 0 : error);
+    // A device that cannot be opened here (a console that is not attached, a busy port) is still
+    // no book.
+    return Refuse(failure, IsFolder(path) || IsDevicePath(path) ? 0 : error);
   }
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileType(handle) != FILE_TYPE_DISK) {

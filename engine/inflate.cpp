@@ -8,16 +8,42 @@
 
 namespace engine_detail {
 
-Inflater::Inflater() noexcept {
 #ifdef PAGEWISP_USE_LIBDEFLATE
-  // Without a decompressor every stream simply goes to zlib.
-  decompressor_ = libdeflate_alloc_decompressor();
-#endif
-}
+namespace {
 
-Inflater::~Inflater() {
+// Making a decompressor zeroes several kilobytes of tables, which for a small book costs more than
+// inflating it; one per thread is made once and reused. A decompressor keeps no state between
+// streams, but it is scratch memory for the stream being inflated, so a thread must never share its
+// own: hence thread_local rather than one for the process.
+class ThreadDecompressor {
+public:
+  ThreadDecompressor() noexcept = default;
+  ~ThreadDecompressor() {
+    if (decompressor_) libdeflate_free_decompressor(decompressor_);
+  }
+  ThreadDecompressor(const ThreadDecompressor&) = delete;
+  ThreadDecompressor& operator=(const ThreadDecompressor&) = delete;
+
+  // Null when memory is short; every stream then goes to zlib, and the next call tries again.
+  libdeflate_decompressor* Get() noexcept {
+    if (!decompressor_) decompressor_ = libdeflate_alloc_decompressor();
+    return decompressor_;
+  }
+
+private:
+  libdeflate_decompressor* decompressor_ = nullptr;
+};
+
+thread_local ThreadDecompressor threadDecompressor;
+
+}  // namespace
+#endif
+
+bool Inflater::UsesLibdeflate() const noexcept {
 #ifdef PAGEWISP_USE_LIBDEFLATE
-  if (decompressor_) libdeflate_free_decompressor(static_cast<libdeflate_decompressor*>(decompressor_));
+  return threadDecompressor.Get() != nullptr;
+#else
+  return false;
 #endif
 }
 
@@ -35,12 +61,14 @@ int Inflater::Uncompress(unsigned char* dest, std::size_t* destLen, const unsign
                          std::size_t sourceLen) noexcept {
 #ifdef PAGEWISP_USE_LIBDEFLATE
   // An empty destination is left to zlib, whose answer for it depends on its version.
-  if (decompressor_ && *destLen > 0) {
-    std::size_t produced = 0;
-    if (libdeflate_zlib_decompress(static_cast<libdeflate_decompressor*>(decompressor_), source, sourceLen, dest,
-                                   *destLen, &produced) == LIBDEFLATE_SUCCESS) {
-      *destLen = produced;
-      return Z_OK;
+  if (*destLen > 0) {
+    if (libdeflate_decompressor* decompressor = threadDecompressor.Get()) {
+      std::size_t produced = 0;
+      if (libdeflate_zlib_decompress(decompressor, source, sourceLen, dest, *destLen, &produced) ==
+          LIBDEFLATE_SUCCESS) {
+        *destLen = produced;
+        return Z_OK;
+      }
     }
   }
 #endif

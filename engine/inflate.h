@@ -8,12 +8,14 @@ namespace engine_detail {
 
 // Inflates with libdeflate first when the build has it, and lets zlib's uncompress decide
 // every case libdeflate does not accept, so callers always see zlib's result code and, on
-// success, the bytes zlib would produce. One Inflater serves any number of streams; it is not
-// shared between threads.
+// success, the bytes zlib would produce.
+//
+// libdeflate's decompressor belongs to the calling thread: made on the thread's first stream,
+// reused by every Inflater and every conversion on that thread, freed when the thread ends.
+// An Inflater holds no state of its own, so streams on different threads never share one.
 class Inflater {
 public:
-  Inflater() noexcept;
-  ~Inflater();
+  Inflater() noexcept = default;
   Inflater(const Inflater&) = delete;
   Inflater& operator=(const Inflater&) = delete;
 
@@ -26,11 +28,9 @@ public:
   static int UncompressWithZlib(unsigned char* dest, std::size_t* destLen, const unsigned char* source,
                                 std::size_t sourceLen) noexcept;
 
-  // Whether a faster inflater is tried before zlib.
-  bool UsesLibdeflate() const noexcept { return decompressor_ != nullptr; }
-
-private:
-  void* decompressor_ = nullptr;  // libdeflate's decompressor, when the build has it
+  // Whether a faster inflater is tried before zlib on this thread (false in a build without
+  // libdeflate, or when the thread's decompressor could not be made).
+  bool UsesLibdeflate() const noexcept;
 };
 
 }  // namespace engine_detail

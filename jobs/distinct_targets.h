@@ -18,11 +18,12 @@ std::vector<std::string> MakeTargetsDistinct(const std::vector<std::string>& wan
 enum class NameMatching {
   // Byte for byte (the POSIX file systems).
   Bytewise,
-  // Upper and lower case are one name. On Windows the names are compared in their wide form, upper-cased
-  // by the system's own ordinal table (LCMapStringEx with the invariant locale, the table behind
-  // CompareStringOrdinal; never the user's locale as CharUpper would), so full-width and Greek letters
-  // fold as the file system folds them. Elsewhere only the letters A-Z fold, taken as whole characters
-  // of the path syntax, so the second byte of a double-byte character never does (as _mbsicmp).
+  // Upper and lower case are one name. On Windows the names are compared in their wide form (from the
+  // process's ANSI code page), upper-cased character by character with the invariant locale
+  // (LCMapStringEx, LOCALE_NAME_INVARIANT: the simple folding CompareStringOrdinal and the file systems
+  // use, never the user's locale as CharUpper would), so full-width and Greek letters fold as the file
+  // system folds them. Elsewhere only the letters A-Z fold, taken as whole characters of the path
+  // syntax, so the second byte of a double-byte character never does (as _mbsicmp would).
   IgnoringCase,
 };
 

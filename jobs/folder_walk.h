@@ -31,7 +31,8 @@ public:
 };
 
 // Depth-first: a subfolder's entries come where the subfolder was met. An empty folder text lists
-// nothing (on Windows it would reach the root of the current drive).
+// nothing (on Windows it would reach the root of the current drive). The walk keeps no recursion and
+// one listing open at a time: what it holds is the entry names of the folders on the current path.
 void WalkFolder(const std::string& folder, const WalkOptions& options, WalkObserver& observer);
 
 #endif

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#if PAGEWISP_EXPECT_LIBDEFLATE
+#include <libdeflate.h>
+#endif
+
 #include "tests/engine/damaged_books.h"
 #include "tests/support/ebk2_builder.h"
 
@@ -106,6 +110,52 @@ TEST(InflateDifferential, AgreesWithZlibOnEveryFuzzCorpusInput) {
     ++inputs;
   }
   EXPECT_GT(inputs, 0);
+}
+
+// libdeflate only says that it failed; the caller needs zlib's code, which tells a book whose text
+// outgrows its buffer (Z_BUF_ERROR) from a damaged one (Z_DATA_ERROR). Every stream here is one that
+// libdeflate refuses, so the answer can only have come from zlib.
+TEST(InflateDifferential, StreamsLibdeflateRefusesGetZlibsResultCode) {
+  const std::string text = testsupport::Utf16Le(testsupport::SampleChineseText());
+  const std::string packed = testsupport::Deflate(text);
+  std::string badChecksum = packed;
+  badChecksum.back() = static_cast<char>(badChecksum.back() ^ 1);
+  std::string badHeaderCheck = packed;
+  badHeaderCheck[1] = static_cast<char>(badHeaderCheck[1] ^ 1);
+  struct Case {
+    const char* name;
+    std::string stream;
+    std::size_t capacity;
+    int zlibResult;
+  };
+  const Case cases[] = {
+      {"output one byte short", packed, text.size() - 1, Z_BUF_ERROR},
+      {"output far too short", packed, 16, Z_BUF_ERROR},
+      {"stream cut in half", packed.substr(0, packed.size() / 2), text.size(), Z_DATA_ERROR},
+      {"checksum wrong", badChecksum, text.size(), Z_DATA_ERROR},
+      {"header check wrong", badHeaderCheck, text.size(), Z_DATA_ERROR},
+      {"preset dictionary", enginetest::Pack(text, 15, "dictionary"), text.size(), Z_DATA_ERROR},
+      {"gzip wrapper", enginetest::Pack(text, 31), text.size(), Z_DATA_ERROR},
+      {"raw deflate", enginetest::Pack(text, -15), text.size(), Z_DATA_ERROR},
+      {"no bytes at all", "", text.size(), Z_DATA_ERROR},
+  };
+  Inflater inflater;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto* source = reinterpret_cast<const unsigned char*>(c.stream.data());
+    std::vector<unsigned char> out(c.capacity);
+#if PAGEWISP_EXPECT_LIBDEFLATE
+    libdeflate_decompressor* bare = libdeflate_alloc_decompressor();
+    ASSERT_NE(bare, nullptr);
+    std::size_t produced = 0;
+    EXPECT_NE(libdeflate_zlib_decompress(bare, source, c.stream.size(), out.data(), out.size(), &produced),
+              LIBDEFLATE_SUCCESS);
+    libdeflate_free_decompressor(bare);
+#endif
+    std::size_t length = c.capacity;
+    EXPECT_EQ(inflater.Uncompress(out.data(), &length, source, c.stream.size()), c.zlibResult);
+    ExpectSameOutcome(inflater, c.stream, c.capacity);
+  }
 }
 
 // Streams around the points where the two inflaters could part: a full buffer, one byte

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -34,14 +36,35 @@ struct Source {
 template <typename Call, typename Unblock>
 auto WithoutBlocking(Call call, Unblock unblock) {
   auto running = std::async(std::launch::async, call);
-  if (running.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+  if (running.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
     ADD_FAILURE() << "the conversion blocked on its source";
     unblock();
   }
   return running.get();
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// A named pipe with one instance waiting for a client: opening it connects at once, reading from
+// it waits for the server to write, which it never does.
+class WaitingPipe {
+public:
+  explicit WaitingPipe(const std::string& name) {
+    handle_ = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+  }
+  ~WaitingPipe() { Release(); }
+  WaitingPipe(const WaitingPipe&) = delete;
+  WaitingPipe& operator=(const WaitingPipe&) = delete;
+  bool made() const { return handle_ != INVALID_HANDLE_VALUE; }
+  // Closing the server end ends a client's read that waits.
+  void Release() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+
+private:
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+#else
 // A socket file exists only while its socket is bound.
 class BoundSocket {
 public:
@@ -79,6 +102,9 @@ TEST(SourceKind, NonRegularSourceIsRefusedAtOnceByEveryEntryPoint) {
 #ifdef _WIN32
   sources.push_back({"NUL device", "NUL"});
   sources.push_back({"console", "CON"});
+  const std::string pipeName = "\\\\.\\pipe\\pagewisp-source-" + std::to_string(GetCurrentProcessId());
+  WaitingPipe pipe(pipeName);
+  if (pipe.made()) sources.push_back({"named pipe", pipeName});
 #else
   const std::string fifo = dir / "book.ebk2";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -89,7 +115,9 @@ TEST(SourceKind, NonRegularSourceIsRefusedAtOnceByEveryEntryPoint) {
 #endif
   const std::string target = dir / "book.txt";
   auto unblock = [&] {
-#ifndef _WIN32
+#ifdef _WIN32
+    pipe.Release();
+#else
     ReleaseReaderOf(fifo);
 #endif
   };

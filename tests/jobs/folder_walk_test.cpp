@@ -163,7 +163,24 @@ TEST_F(WalkTest, EmptyFolderTextListsNothing) {
   EXPECT_EQ(recorder.report, Report{});
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+
+// A folder link back up the tree, where the system lets a test make one (Windows 10 in developer mode,
+// or as administrator); Wine and older systems skip.
+TEST_F(WalkTest, FolderLinkLoopEndsAndIsNotEnteredWithoutFollowing) {
+  Folders({"top", "top/sub"});
+  Files({"top/a", "top/sub/b"});
+  const DWORD flags = SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+  const bool made = CreateSymbolicLinkA(At("top/sub/up").c_str(), At("top").c_str(), flags) != FALSE;
+  const DWORD attributes = GetFileAttributesA(At("top/sub/up").c_str());
+  if (!made || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    GTEST_SKIP() << "this system makes no folder links for the test";
+  EXPECT_EQ(Walk("top", kSortedFollowing), (Report{Native(Paths{"top/a", "top/sub/b"}), {}, {}}));
+  EXPECT_EQ(Walk("top", kSortedNotFollowing), (Report{Native(Paths{"top/a", "top/sub/b"}), {Native("top/sub/up")}, {}}));
+  RemoveDirectoryA(At("top/sub/up").c_str());
+}
+
+#else
 
 void Link(const std::string& target, const std::string& link) {
   ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0) << link;
