@@ -1,11 +1,13 @@
 #include "cli/cli_options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
 
 #include <CLI/CLI.hpp>
 
 const char* const kUsageLine =
-    "Usage: pagewisp-cli [OPTIONS] BOOK... | BOOK -o TARGET | -r FOLDER [-o TARGET_FOLDER] [--keep-tree]";
+    "Usage: pagewisp-cli [OPTIONS] BOOK... | BOOK -o TARGET | -r FOLDER [-o TARGET_FOLDER [--keep-tree]]";
 
 namespace {
 
@@ -20,58 +22,113 @@ ParsedCommandLine UsageError(std::string fault) {
 std::string CheckModes(const CliOptions& options) {
   if (options.folder) {
     if (!options.books.empty()) return "books cannot be given together with -r";
+    if (options.output && *options.output == "-") return "-o - takes one book, not -r";
+    if (options.keepTree && !options.output) return "--keep-tree needs -o TARGET_FOLDER";
+    if (options.test && options.output) return "-t writes nothing; -o has no use with it";
     return {};
   }
   if (options.books.empty()) return "no books given";
   if (options.keepTree) return "--keep-tree needs -r FOLDER";
+  if (options.allFiles) return "--all-files needs -r FOLDER";
+  if (options.followLinks) return "-L needs -r FOLDER";
   if (options.output && options.books.size() > 1) return "-o takes one book (or -r FOLDER), not several";
+  if (options.test && options.output) return "-t writes nothing; -o has no use with it";
+  if (options.ToStandardOutput() && options.skipExisting) return "--skip-existing has no use with -o -";
   return {};
 }
 
+const char* const kFooter =
+    "Selection: with -r, the regular files below FOLDER whose names end in .ebk or .ebk2 (any case),\n"
+    "or every regular file with --all-files, by name within each folder, depth-first. Links to files\n"
+    "count as files; links to folders are entered with -L only. Other entries are passed over (-v names\n"
+    "them); a folder that cannot be listed is a failure.\n"
+    "\n"
+    "Texts go beside their books, or into -o TARGET_FOLDER (flat, or rebuilding the subfolders with\n"
+    "--keep-tree). Two books that would write one text file get 'a.txt', 'a (2).txt', ... (-v shows\n"
+    "the name used); a file that existed before the run is replaced. Each text is written under a\n"
+    "hidden temporary name and put in place only when the book converted whole, so a failing or\n"
+    "interrupted book never leaves a partial file or spoils an older text.\n"
+    "\n"
+    "Blocks are counted from 1 in every message.\n"
+    "\n"
+    "Examples:\n"
+    "  pagewisp-cli book.ebk2                      writes book.txt beside it\n"
+    "  pagewisp-cli *.ebk *.ebk2                   every book named, going on after a failure\n"
+    "  pagewisp-cli book.ebk2 -o out.txt           into exactly out.txt\n"
+    "  pagewisp-cli book.ebk2 -o - --encoding utf-8 | less    the text on standard output\n"
+    "  pagewisp-cli -r library                     every book below library, each text beside its book\n"
+    "  pagewisp-cli -r library -o texts            ... all into the folder texts (made if missing)\n"
+    "  pagewisp-cli -r library -o texts --keep-tree   ... rebuilding library's subfolders under texts\n"
+    "  pagewisp-cli -r library -o texts --skip-existing   resume a batch that was interrupted\n"
+    "  pagewisp-cli -t -r library                  check every book, write nothing\n"
+    "  pagewisp-cli --salvage damaged.ebk2         keep every block that still reads\n"
+    "\n"
+    "Messages, progress and the summary go to standard error; standard output carries text only.\n"
+    "Exit status: 0 every book converted (or was skipped), 1 something failed, 2 a usage error,\n"
+    "130 interrupted (Ctrl-C), 143 terminated; an interrupted run leaves no temporary file behind.";
+
 }  // namespace
 
-ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
+std::optional<TextEncoding> ParseEncodingName(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (name == "utf-16le" || name == "utf16le" || name == "utf-16" || name == "utf16") return TextEncoding::Utf16Le;
+  if (name == "utf-8" || name == "utf8") return TextEncoding::Utf8;
+  if (name == "utf-8-bom" || name == "utf8bom" || name == "utf8-bom" || name == "utf-8bom") {
+    return TextEncoding::Utf8Bom;
+  }
+  return std::nullopt;
+}
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, unsigned defaultJobs) {
   try {
     CliOptions options;
     std::string encodingName = "utf-16le";
     bool quiet = false;
     bool verbose = false;
     bool version = false;
+    bool keepGoing = false;
+    options.jobs = std::clamp(defaultJobs, 1u, kMaxJobs);
 
     CLI::App app{"Converts EBK2 e-books (*.ebk, *.ebk2) into text files.", "pagewisp-cli"};
     app.add_option("BOOK", options.books,
                    "Books to convert, each into a text file beside it (the extension replaced by .txt)")
         ->type_name("");
     app.add_option("-o,--output", options.output,
-                   "With one book: exactly this text file. With -r: the folder the text files go into")
+                   "With one book: exactly this text file ('-': standard output). With -r: the folder "
+                   "the text files go into (made if missing)")
         ->type_name("TARGET");
-    app.add_option("-r,--folder", options.folder,
-                   "Convert every file below FOLDER, at any depth (into FOLDER itself unless -o is given)")
+    app.add_option("-r,--recursive,--folder", options.folder,
+                   "Convert the books below FOLDER, at any depth; each text beside its book unless -o is given")
         ->type_name("FOLDER");
     app.add_flag("--keep-tree", options.keepTree,
-                 "With -r: rebuild the source's subfolders under the target folder instead of flattening");
-    app.add_flag("-k,--keep-going", options.keepGoing,
-                 "Convert the remaining books after a failure and list every failure at the end");
+                 "With -r and -o: rebuild the source's subfolders under the target folder");
+    app.add_flag("--all-files", options.allFiles, "With -r: take every regular file, not only *.ebk and *.ebk2");
+    app.add_flag("-L,--follow-links", options.followLinks,
+                 "With -r: enter links to folders too (each folder is still listed once)");
+    app.add_flag("--fail-fast", options.failFast,
+                 "Stop at the first failure (books already started finish); the rest are not tried");
+    app.add_flag("-k,--keep-going", keepGoing, "Go on after a failure (the default)");
     app.add_flag("--skip-existing", options.skipExisting,
-                 "Leave a book alone when its text file already exists");
-    app.add_option("--encoding", encodingName, "utf-16le (the default), utf-8 or utf-8-bom")
+                 "Leave a book alone when its text file already exists (resumes a batch)");
+    app.add_flag("--salvage", options.salvage,
+                 "Write every block that reads, leave out the damaged ones and list them (counts as failed)");
+    app.add_flag("-t,--test", options.test,
+                 "Read and inflate every book whole and write nothing; -v gives blocks and text size");
+    app.add_option("-j,--jobs", options.jobs, "Books converted at once (default: the number of cores)")
+        ->check(CLI::Range(1u, kMaxJobs))
+        ->type_name("N");
+    app.add_option("--encoding", encodingName,
+                   "utf-16le (the default; also utf16le, utf-16), utf-8 (utf8) or utf-8-bom (utf8bom), any case")
         ->check([](const std::string& name) {
-          return name == "utf-16le" || name == "utf-8" || name == "utf-8-bom"
-                     ? std::string()
-                     : "unknown encoding " + name + " (utf-16le, utf-8 or utf-8-bom)";
+          return ParseEncodingName(name) ? std::string()
+                                         : "unknown encoding " + name + " (utf-16le, utf-8 or utf-8-bom)";
         })
         ->type_name("ENCODING");
     auto* quietFlag = app.add_flag("-q,--quiet", quiet, "Print failures only");
-    auto* verboseFlag = app.add_flag("-v,--verbose", verbose, "Print one line per book");
+    auto* verboseFlag = app.add_flag("-v,--verbose", verbose, "Print one line per book and per entry passed over");
     quietFlag->excludes(verboseFlag);
-    app.footer(
-        "Examples:\n"
-        "  pagewisp-cli book.ebk2                   writes book.txt beside it\n"
-        "  pagewisp-cli a.ebk b.ebk2 -k             both, going on after a failure\n"
-        "  pagewisp-cli book.ebk2 -o out.txt        into exactly out.txt\n"
-        "  pagewisp-cli -r library -o texts         every file below library into texts\n"
-        "  pagewisp-cli --encoding utf-8 book.ebk2  UTF-8 instead of UTF-16LE\n"
-        "\nExit status: 0 every book converted or skipped, 1 a book failed, 2 a usage error.");
+    app.footer(kFooter);
     app.add_flag("--version", version, "Print the version and exit");
 
     try {
@@ -91,12 +148,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       parsed.text = std::string("pagewisp-cli ") + PAGEWISP_VERSION;
       return parsed;
     }
-
-    options.encoding = encodingName == "utf-8"       ? TextEncoding::Utf8
-                       : encodingName == "utf-8-bom" ? TextEncoding::Utf8Bom
-                                                     : TextEncoding::Utf16Le;
+    options.encoding = *ParseEncodingName(encodingName);
     options.verbosity = quiet ? Verbosity::Quiet : verbose ? Verbosity::Verbose : Verbosity::Normal;
-
+    if (keepGoing && options.failFast) return UsageError("-k and --fail-fast contradict each other");
     if (std::string fault = CheckModes(options); !fault.empty()) return UsageError(fault);
 
     ParsedCommandLine parsed;

@@ -11,14 +11,21 @@
 enum class Verbosity { Quiet, Normal, Verbose };
 
 struct CliOptions {
-  std::vector<std::string> books;  // in argument order
-  std::optional<std::string> folder;  // -r: convert every file below it
-  std::optional<std::string> output;  // -o: the target file, or with -r the target folder
+  std::vector<std::string> books;     // in argument order
+  std::optional<std::string> folder;  // -r: convert the books below it
+  std::optional<std::string> output;  // -o: the target file ("-": standard output), or with -r the target folder
   bool keepTree = false;
-  bool keepGoing = false;
+  bool allFiles = false;     // with -r: every regular file, not only *.ebk and *.ebk2
+  bool followLinks = false;  // with -r: enter links to folders
+  bool failFast = false;     // stop handing out books after the first failure
   bool skipExisting = false;
+  bool salvage = false;  // write what reads, leave out damaged blocks
+  bool test = false;     // read and inflate every book, write nothing
+  unsigned jobs = 1;     // books converted at once
   TextEncoding encoding = TextEncoding::Utf16Le;
   Verbosity verbosity = Verbosity::Normal;
+
+  bool ToStandardOutput() const { return output && *output == "-" && !folder; }
 };
 
 struct ParsedCommandLine {
@@ -31,7 +38,14 @@ struct ParsedCommandLine {
 // The one line that usage errors print.
 extern const char* const kUsageLine;
 
+// The most books converted at once; each holds a slot the interrupt handler cleans up.
+inline constexpr unsigned kMaxJobs = 64;
+
+// An --encoding value in any case, with its common spellings; nullopt when unknown.
+std::optional<TextEncoding> ParseEncodingName(std::string name);
+
 // Never throws; an unknown option, a bad value or a contradictory mix gives Kind::UsageError.
-ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+// defaultJobs is what -j is when not given (the number of cores).
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, unsigned defaultJobs);
 
 #endif

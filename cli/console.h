@@ -7,6 +7,9 @@
 // True when stream goes to a terminal (a console on Windows), not to a file or a pipe.
 bool IsTerminal(std::FILE* stream);
 
+// Bytes written to stream reach the file as they are (no CR added before LF on Windows).
+void UseBinaryMode(std::FILE* stream);
+
 // While alive, the console shows the bytes we write (paths in the process's code page) as
 // that code page's characters; the console's previous setting comes back on destruction.
 class ConsoleOutputSetup {

@@ -4,70 +4,109 @@
 
 #include "cli/failure_reason.h"
 #include "cli/file_system.h"
+#include "cli/line_escape.h"
 #include "jobs/path_rules.h"
 
-std::string ErrorLine(const std::string& path, ConvertResult result) {
-  return "pagewisp-cli: " + path + ": " + FailureReason(result) + "\n";
+std::string ErrorLine(const std::string& path, const std::string& reason) {
+  return "pagewisp-cli: " + EscapeName(path) + ": " + reason;
 }
 
-ConsoleReport::ConsoleReport(std::FILE* out, std::FILE* err, ReportSettings settings)
-    : out_(out), err_(err), settings_(settings) {}
+ConsoleReport::ConsoleReport(std::FILE* err, ReportSettings settings) : err_(err), settings_(settings) {}
 
-bool ConsoleReport::BeforeItem(std::size_t index, std::size_t total, const BatchItem& item) {
-  if (settings_.skipExisting && PathExists(item.target)) {
-    if (settings_.verbosity == Verbosity::Verbose) {
-      ClearProgress();
-      std::fprintf(out_, "%s: skipped, %s exists\n", item.source.c_str(), item.target.c_str());
-      std::fflush(out_);
-    }
-    return false;
-  }
-  ShowProgress(index, total, item);
-  return true;
-}
-
-void ConsoleReport::AfterItem(std::size_t, std::size_t, const BatchItem& item, ConvertResult result) {
-  if (result != CONVERT_OK) {
-    ClearProgress();
-    std::fputs(ErrorLine(item.source, result).c_str(), err_);
-    std::fflush(err_);
-    failures_.emplace_back(item.source, result);
-  } else if (settings_.verbosity == Verbosity::Verbose) {
-    ClearProgress();
-    std::fprintf(out_, "%s -> %s\n", item.source.c_str(), item.target.c_str());
-    std::fflush(out_);
-  }
-}
-
-void ConsoleReport::Finish(std::size_t total, const BatchOutcome& outcome, BatchPolicy policy) {
+void ConsoleReport::Line(const std::string& line) {
   ClearProgress();
-  if (settings_.verbosity == Verbosity::Quiet) return;
-  if (policy == BatchPolicy::KeepGoing && !failures_.empty()) {
-    std::fprintf(err_, "pagewisp-cli: %zu of %zu books failed:\n", failures_.size(), total);
-    for (const auto& [path, result] : failures_) std::fprintf(err_, "  %s: %s\n", path.c_str(), FailureReason(result));
-  }
-  const std::size_t untried = total - outcome.converted - outcome.failed - outcome.skipped;
-  if (untried > 0) {
-    std::fprintf(err_, "pagewisp-cli: stopped at the first failure; %zu not tried (-k converts them too)\n",
-                 untried);
-  }
+  std::fputs(line.c_str(), err_);
+  std::fputc('\n', err_);
   std::fflush(err_);
-  std::fprintf(out_, "%zu converted, %zu skipped, %zu failed\n", outcome.converted, outcome.skipped,
-               outcome.failed);
-  std::fflush(out_);
 }
 
-void ConsoleReport::ShowProgress(std::size_t done, std::size_t total, const BatchItem& item) {
+void ConsoleReport::Passed(const PassedEntry& entry) {
+  if (entry.kind == PassedEntry::Kind::UnlistableFolder) {
+    const std::string reason = "cannot list the folder: " + SystemErrorText(entry.systemError);
+    Line(ErrorLine(entry.path, reason));
+    failures_.push_back(EscapeName(entry.path) + ": " + reason);
+    ++folderFailures_;
+    return;
+  }
+  if (settings_.verbosity != Verbosity::Verbose) return;
+  Line(EscapeName(entry.path) + (IsLink(entry.path) ? ": passed over, a link to a folder (-L enters it)"
+                                                    : ": passed over, not a regular file or folder"));
+}
+
+void ConsoleReport::Finished(std::size_t finishedCount, std::size_t total, const PlannedBook& book) {
   if (!settings_.progressLine || settings_.verbosity == Verbosity::Quiet || total < 2) return;
   std::string line = "[";
-  line.append(std::to_string(done)).append("/").append(std::to_string(total)).append("] ");
-  line.append(FileNameOf(item.source));
+  line.append(std::to_string(finishedCount)).append("/").append(std::to_string(total)).append("] ");
+  line.append(EscapeName(FileNameOf(book.source)));
   // Pad over a longer previous line; bytes never count fewer than the columns they fill.
   const std::size_t width = line.size();
   std::string padding = width < progressWidth_ ? std::string(progressWidth_ - width, ' ') : std::string();
   std::fprintf(err_, "\r%s%s", line.c_str(), padding.c_str());
   std::fflush(err_);
   progressWidth_ = std::max(width, progressWidth_);
+}
+
+void ConsoleReport::Delivered(const PlannedBook& book, const BookOutcome& outcome) {
+  const bool verbose = settings_.verbosity == Verbosity::Verbose;
+  const std::string source = EscapeName(book.source);
+  const std::string target = settings_.toStandardOutput ? "standard output" : EscapeName(book.target);
+  switch (outcome.status) {
+    case BookStatus::Converted:
+      ++converted_;
+      if (verbose) Line(source + " -> " + target);
+      return;
+    case BookStatus::Tested:
+      ++converted_;
+      if (verbose) {
+        Line(source + ": whole, " + std::to_string(outcome.details.blockCount) +
+             (outcome.details.blockCount == 1 ? " block, " : " blocks, ") +
+             std::to_string(outcome.details.textBytes) + " bytes of text");
+      }
+      return;
+    case BookStatus::Skipped:
+      ++skipped_;
+      if (verbose) Line(source + ": skipped, " + target + " exists");
+      return;
+    case BookStatus::Salvaged: {
+      ++failed_;
+      if (verbose && !settings_.test) Line(source + " -> " + target);
+      const std::string reason = SalvageReason(outcome.details);
+      Line(ErrorLine(book.source, reason));
+      failures_.push_back(source + ": " + reason);
+      return;
+    }
+    case BookStatus::Failed: {
+      ++failed_;
+      const std::string reason = FailureReason(outcome.details, target);
+      Line(ErrorLine(book.source, reason));
+      failures_.push_back(source + ": " + reason);
+      return;
+    }
+  }
+}
+
+void ConsoleReport::Finish(std::size_t total, std::size_t notTried, const std::string& firstNotTried) {
+  ClearProgress();
+  if (settings_.verbosity == Verbosity::Quiet) return;
+  if (failures_.size() > 1 || (!failures_.empty() && total > 1)) {
+    std::string head = "pagewisp-cli: " + std::to_string(failed_) + " of " + std::to_string(total) + " books failed";
+    if (folderFailures_ > 0) {
+      head += ", " + std::to_string(folderFailures_) + (folderFailures_ == 1 ? " folder" : " folders") +
+              " could not be listed";
+    }
+    std::fprintf(err_, "%s:\n", head.c_str());
+    for (const std::string& failure : failures_) std::fprintf(err_, "  %s\n", failure.c_str());
+  }
+  if (notTried > 0) {
+    std::fprintf(err_, "pagewisp-cli: stopped after the first failure (--fail-fast); %zu %s not tried, from %s on\n",
+                 notTried, notTried == 1 ? "book" : "books", EscapeName(firstNotTried).c_str());
+  }
+  if (settings_.test) {
+    std::fprintf(err_, "%zu tested whole, %zu failed\n", converted_, failed_ + folderFailures_);
+  } else {
+    std::fprintf(err_, "%zu converted, %zu skipped, %zu failed\n", converted_, skipped_, failed_ + folderFailures_);
+  }
+  std::fflush(err_);
 }
 
 void ConsoleReport::ClearProgress() {

@@ -1,44 +1,56 @@
-// Tells the user how a batch goes: progress line, per-book lines, error lines and the closing summary.
+// Tells the user how a run goes, all on standard error: the progress line, one line per failure as
+// it happens, -v lines, and the closing summary. Standard output is left to the text.
 #ifndef PAGEWISP_CLI_CONSOLE_REPORT_H
 #define PAGEWISP_CLI_CONSOLE_REPORT_H
 
 #include <cstddef>
 #include <cstdio>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "cli/book_task.h"
 #include "cli/cli_options.h"
-#include "jobs/batch.h"
+#include "cli/plan.h"
+#include "cli/selection.h"
 
 struct ReportSettings {
   Verbosity verbosity = Verbosity::Normal;
-  bool progressLine = false;  // rewrite one status line on stderr in place
-  bool skipExisting = false;  // leave books whose text file exists alone
+  bool progressLine = false;  // rewrite one status line in place (standard error is a terminal)
+  bool test = false;          // books are tested, not converted
+  bool toStandardOutput = false;
 };
 
-class ConsoleReport : public BatchObserver {
+class ConsoleReport {
 public:
-  ConsoleReport(std::FILE* out, std::FILE* err, ReportSettings settings);
+  ConsoleReport(std::FILE* err, ReportSettings settings);
 
-  bool BeforeItem(std::size_t index, std::size_t total, const BatchItem& item) override;
-  void AfterItem(std::size_t index, std::size_t total, const BatchItem& item, ConvertResult result) override;
+  // What the folder walk met and did not take, in walk order.
+  void Passed(const PassedEntry& entry);
+  // Book `index` of `total` finished (in any order): moves the progress line on.
+  void Finished(std::size_t finishedCount, std::size_t total, const PlannedBook& book);
+  // Book's outcome, in the books' order.
+  void Delivered(const PlannedBook& book, const BookOutcome& outcome);
+  // After the run: clears the progress line and sums up. notTried: books never started after a
+  // failure with --fail-fast (the first of them is firstNotTried).
+  void Finish(std::size_t total, std::size_t notTried, const std::string& firstNotTried);
 
-  // Once the batch is over: clears the progress line, then prints the summary.
-  void Finish(std::size_t total, const BatchOutcome& outcome, BatchPolicy policy);
+  bool AnyFailure() const { return !failures_.empty(); }
 
 private:
-  void ShowProgress(std::size_t done, std::size_t total, const BatchItem& item);
+  void Line(const std::string& line);
   void ClearProgress();
 
-  std::FILE* out_;
   std::FILE* err_;
   ReportSettings settings_;
   std::size_t progressWidth_ = 0;  // bytes of the progress line now on screen
-  std::vector<std::pair<std::string, ConvertResult>> failures_;
+  std::vector<std::string> failures_;  // "PATH: REASON", in the order they were reported
+  std::size_t folderFailures_ = 0;
+  std::size_t converted_ = 0;
+  std::size_t skipped_ = 0;
+  std::size_t failed_ = 0;
 };
 
-// "pagewisp-cli: PATH: REASON", the line every failing book gets.
-std::string ErrorLine(const std::string& path, ConvertResult result);
+// "pagewisp-cli: PATH: REASON" without the line end, PATH escaped; the line every failure gets.
+std::string ErrorLine(const std::string& path, const std::string& reason);
 
 #endif

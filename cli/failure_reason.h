@@ -1,9 +1,17 @@
-// The words an error line uses for each kind of failed conversion.
+// The words a message uses for a failed conversion, from what the engine says about it.
 #ifndef PAGEWISP_CLI_FAILURE_REASON_H
 #define PAGEWISP_CLI_FAILURE_REASON_H
 
-#include "engine/converter.h"
+#include <string>
 
-const char* FailureReason(ConvertResult result);
+#include "engine/book_conversion.h"
+
+// Why the book failed, e.g. "block 17 of 310 inflates to more than 65536 bytes (the book is damaged)".
+// targetShown is the text file as the user knows it (escaped), named when the text file is at fault.
+// Blocks are counted from 1.
+std::string FailureReason(const ConvertDetails& details, const std::string& targetShown);
+
+// With salvage: "3 of 310 blocks damaged and left out (17, 18, 203)", blocks counted from 1.
+std::string SalvageReason(const ConvertDetails& details);
 
 #endif

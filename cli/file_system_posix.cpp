@@ -1,6 +1,7 @@
 #include "cli/file_system.h"
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 #include "cli/parent_folder.h"
@@ -15,6 +16,16 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool IsSpecialFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+bool IsLink(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 bool MakeDirectories(const std::string& folder) {
   if (folder.empty()) return false;
   if (::mkdir(folder.c_str(), 0777) == 0) return true;
@@ -26,4 +37,18 @@ bool MakeDirectories(const std::string& folder) {
     return false;
   }
   return IsDirectory(folder);
+}
+
+namespace {
+
+// strerror_r comes in a GNU form (returns the text) and an XSI form (fills the buffer).
+[[maybe_unused]] std::string ErrorTextOf(const char* text, const char*) { return text; }
+[[maybe_unused]] std::string ErrorTextOf(int, const char* buffer) { return buffer; }
+
+}  // namespace
+
+std::string SystemErrorText(int code) {
+  char buffer[256] = {};
+  std::string text = ErrorTextOf(::strerror_r(code, buffer, sizeof buffer), buffer);
+  return text.empty() ? "error " + std::to_string(code) : text;
 }

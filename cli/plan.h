@@ -6,16 +6,19 @@
 #include <vector>
 
 #include "cli/cli_options.h"
-#include "jobs/batch.h"
 
-struct Plan {
-  std::vector<BatchItem> items;
-  std::vector<std::string> folders;  // to exist before the first book is converted
-  BatchPolicy policy = BatchPolicy::StopAtFirstFailure;
-  TextEncoding encoding = TextEncoding::Utf16Le;
+struct PlannedBook {
+  std::string source;
+  std::string target;  // the text file the book wants; empty with -t and with -o -
 };
 
-// collected: with -r, every file below options.folder as CollectFiles listed it; ignored otherwise.
-Plan MakePlan(const CliOptions& options, const std::vector<std::string>& collected);
+struct Plan {
+  std::vector<PlannedBook> books;
+  std::vector<std::string> folders;  // to exist before the first book is converted
+};
+
+// selected: with -r, the books SelectBooks found below options.folder; ignored otherwise.
+// Targets may still clash (a.ebk beside a.ebk2); the run makes them distinct.
+Plan MakePlan(const CliOptions& options, const std::vector<std::string>& selected);
 
 #endif

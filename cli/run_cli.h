@@ -1,13 +1,14 @@
-// The whole command: arguments in, exit status out (0 all converted or skipped, 1 a book failed, 2 usage).
+// The whole command: arguments in, exit status out.
 #ifndef PAGEWISP_CLI_RUN_CLI_H
 #define PAGEWISP_CLI_RUN_CLI_H
 
 #include <cstdio>
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;
-inline constexpr int kExitUsage = 2;
+inline constexpr int kExitOk = 0;      // every book converted or skipped
+inline constexpr int kExitFailed = 1;  // a book or a folder failed
+inline constexpr int kExitUsage = 2;   // the command line is wrong; nothing was done
 
+// out receives texts (-o -), help and version only; err every message.
 int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
 
 #endif

@@ -36,20 +36,52 @@ TEST_F(CliTest, EachEncodingWritesTheBlocksTextWithBrokenUnitsReplaced) {
   }
 }
 
-TEST_F(CliTest, Utf8OutputOfAFailingBookKeepsWhatWasWritten) {
-  testsupport::BookSpec recipe;
-  recipe.blocks = {testsupport::Utf16Le("学而"), testsupport::Utf16Le("时习")};
-  std::string bytes = testsupport::BuildBook(recipe);
-  const auto blocks = testsupport::LocateBlocks(bytes);
-  bytes[blocks[1].filePosition + blocks[1].packedSize - 1] ^= 0x55;
-  const std::string book = InDir("half.ebk");
-  WriteBytes(book, bytes);
+TEST_F(CliTest, EncodingNamesAreTakenInAnyCaseAndCommonSpellings) {
+  const std::string book = WriteBook(InDir("a.ebk"), "甲");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"UTF-8", "甲"},           {"utf8", "甲"},           {"Utf8", "甲"},
+      {"utf16le", Utf16Text("甲")}, {"UTF-16", Utf16Text("甲")}, {"UTF-16LE", Utf16Text("甲")},
+      {"utf8bom", "\xEF\xBB\xBF甲"}, {"UTF-8-BOM", "\xEF\xBB\xBF甲"},
+  };
+  for (const auto& [name, expected] : cases) {
+    SCOPED_TRACE(name);
+    const auto run = Run({book, "--encoding", name});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadBytes(InDir("a.txt")), expected);
+  }
+}
 
-  const auto run = Run({book, "--encoding", "utf-8"});
-
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "pagewisp-cli: " + book + ": the data is corrupt\n");
-  EXPECT_EQ(ReadBytes(InDir("half.txt")), "学而");
+TEST_F(CliTest, TextGoesToStandardOutputWithOutputDash) {
+  const std::string book = WriteBook(InDir("a.ebk"), "学而时习之\n不亦说乎");
+  for (const auto& [encoding, expected] : std::vector<std::pair<std::string, std::string>>{
+           {"utf-16le", Utf16Text("学而时习之\n不亦说乎")}, {"utf-8", "学而时习之\n不亦说乎"}}) {
+    SCOPED_TRACE(encoding);
+    const auto run = Run({book, "-o", "-", "--encoding", encoding, "-v"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // Byte for byte: no line end translated, nothing but the text.
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.err, book + " -> standard output\n1 converted, 0 skipped, 0 failed\n");
+    EXPECT_FALSE(Exists(InDir("a.txt")));
+  }
 }
 
 }  // namespace
+
+#ifndef _WIN32
+namespace {
+
+TEST_F(CliTest, Utf16IsRefusedOnATerminalWithAHint) {
+  const std::string script = "/usr/bin/script";  // util-linux: runs a command on a pseudo-terminal
+  if (!Exists(script)) GTEST_SKIP() << "needs " << script;
+  const std::string book = WriteBook(InDir("a.ebk"), "甲");
+
+  const auto run = testsupport::RunProcess({script, "-qec", "'" + Cli() + "' '" + book + "' -o -", "/dev/null"},
+                                           InDir(""));
+
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.out.find("use --encoding utf-8, or redirect it"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("\xFF\xFE"), std::string::npos);
+}
+
+}  // namespace
+#endif

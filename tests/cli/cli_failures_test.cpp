@@ -1,7 +1,15 @@
-// Failing books: the error line of each kind, exit statuses, stopping versus going on.
+// Failing books: the error line of each kind, exit statuses, going on versus stopping.
 #include "tests/cli/cli_fixture.h"
 
 #include <functional>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -17,120 +25,222 @@ std::string CorruptBook() {
   return book;
 }
 
-TEST_F(CliTest, EachFailureKindGetsItsOwnErrorLine) {
+// Five blocks, the file cut inside the third.
+std::string BookCutInsideBlockThree() {
+  BookSpec recipe;
+  recipe.blocks = testsupport::SplitBlocks(testsupport::Utf16Le("一二三四五六七八九十"), 4);
+  std::string book = testsupport::BuildBook(recipe);
+  const auto blocks = testsupport::LocateBlocks(book);
+  return book.substr(0, blocks[2].filePosition + 1);
+}
+
+TEST_F(CliTest, EachFailureKindGetsItsOwnPreciseReason) {
   struct Case {
     const char* name;
     // Lays out what the case needs in the folder; returns the arguments and the path the line names.
     std::function<std::pair<std::vector<std::string>, std::string>()> arrange;
-    const char* reason;
+    // The reason; {target} stands for the text file the line names.
+    std::string reason;
   };
+  const std::string target = InDir("x.txt");
+  auto one = [](const std::string& book) { return std::pair{std::vector<std::string>{book}, book}; };
   const std::vector<Case> cases = {
-      {"missing book",
+      {"missing book", [&] { return one(InDir("missing.ebk")); },
+       "cannot open the book: " + SystemErrorText(
+#ifdef _WIN32
+                                      ERROR_FILE_NOT_FOUND
+#else
+                                      ENOENT
+#endif
+                                      )},
+      {"file shorter than the header",
        [&] {
-         const std::string book = InDir("missing.ebk");
-         return std::pair{std::vector<std::string>{book}, book};
+         WriteBytes(InDir("short.ebk"), "shorter than any header");
+         return one(InDir("short.ebk"));
        },
-       "cannot open the book"},
-      {"book cut short",
+       "not an EBK2 book: the file is shorter than the 104-byte header"},
+      {"index that is not zlib data",
        [&] {
-         const std::string book = InDir("short.ebk");
          BookSpec recipe;
          recipe.blocks = {testsupport::Utf16Le("甲")};
-         WriteBytes(book, testsupport::BuildBook(recipe).substr(0, 60));
-         return std::pair{std::vector<std::string>{book}, book};
+         recipe.packedIndex = std::string(40, 'x');
+         return one(WriteBookSpec(InDir("plain.ebk"), recipe));
        },
-       "the file is cut short"},
+       "not an EBK2 book: the index is not zlib data"},
+      {"book cut inside its third block",
+       [&] {
+         WriteBytes(InDir("cut.ebk"), BookCutInsideBlockThree());
+         return one(InDir("cut.ebk"));
+       },
+       "the file ends before block 3 of 5 (the book is cut short)"},
       {"corrupt block",
        [&] {
-         const std::string book = InDir("corrupt.ebk");
-         WriteBytes(book, CorruptBook());
-         return std::pair{std::vector<std::string>{book}, book};
+         WriteBytes(InDir("corrupt.ebk"), CorruptBook());
+         return one(InDir("corrupt.ebk"));
        },
-       "the data is corrupt"},
+       "block 1 of 1 fails its checksum (the book is damaged)"},
       {"block longer than the text buffer",
        [&] {
          BookSpec recipe;
-         recipe.blocks = {std::string(65538, 'a')};
-         const std::string book = WriteBookSpec(InDir("long.ebk"), recipe);
-         return std::pair{std::vector<std::string>{book}, book};
+         recipe.blocks = {testsupport::Utf16Le("甲"), std::string(65538, 'a')};
+         return one(WriteBookSpec(InDir("long.ebk"), recipe));
        },
-       "out of memory"},
-      {"text file in a missing folder (the line still names the book)",
+       "block 2 of 2 inflates to more than 65536 bytes (the book is damaged)"},
+      {"text file in a missing folder (the line names the book, the reason the text file)",
        [&] {
          const std::string book = WriteBook(InDir("good.ebk"), "甲");
          return std::pair{std::vector<std::string>{book, "-o", Join(InDir("no-such-folder"), "x.txt")}, book};
        },
-       "cannot create the text file"},
+       "cannot create " + Join(InDir("no-such-folder"), "x.txt") + ": " + SystemErrorText(
+#ifdef _WIN32
+                                                                               ERROR_PATH_NOT_FOUND
+#else
+                                                                               ENOENT
+#endif
+                                                                               )},
+      {"text file that is the book itself",
+       [&] {
+         const std::string book = WriteBook(InDir("self.ebk"), "甲");
+         return std::pair{std::vector<std::string>{book, "-o", book}, book};
+       },
+       InDir("self.ebk") + " is the book itself"},
+      {"book that is a folder",
+       [&] {
+         MakeDirectories(InDir("folder.ebk"));
+         return one(InDir("folder.ebk"));
+       },
+       "not a regular file"},
 #ifndef _WIN32
-      {"text file that cannot be written",
+      {"book that is a FIFO (refused without waiting for a writer)",
+       [&] {
+         ::mkfifo(InDir("pipe.ebk").c_str(), 0644);
+         return one(InDir("pipe.ebk"));
+       },
+       "not a regular file"},
+      {"text file that cannot be written (a device is written to, never replaced)",
        [&] {
          const std::string book = WriteBook(InDir("full.ebk"), "甲");
          return std::pair{std::vector<std::string>{book, "-o", "/dev/full"}, book};
        },
-       "cannot write the text file"},
+       "cannot write /dev/full: " + SystemErrorText(ENOSPC)},
 #endif
-      {"folder that does not exist",
-       [&] {
-         const std::string folder = InDir("no-such-folder");
-         return std::pair{std::vector<std::string>{"-r", folder}, folder};
-       },
-       "cannot open the folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto [args, path] = c.arrange();
     const auto run = Run(args);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "pagewisp-cli: " + path + ": " + c.reason + "\n");
+    EXPECT_EQ(FirstLine(run.err), "pagewisp-cli: " + path + ": " + c.reason);
+    EXPECT_EQ(LastLine(run.err), "0 converted, 0 skipped, 1 failed");
+    EXPECT_EQ(run.out, "");
+  }
+#ifndef _WIN32
+  struct stat info {};
+  ASSERT_EQ(::stat("/dev/full", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device node was replaced by a file";
+#endif
+}
+
+TEST_F(CliTest, MissingOrNonFolderSourceIsAFailureNotAnEmptyRun) {
+  WriteBytes(InDir("plain-file"), "x");
+  for (const std::string& folder : {InDir("no-such-folder"), InDir("plain-file")}) {
+    SCOPED_TRACE(folder);
+    const auto run = Run({"-r", folder});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(FirstLine(run.err).rfind("pagewisp-cli: " + folder + ": cannot list the folder: ", 0), 0u) << run.err;
+    EXPECT_EQ(LastLine(run.err), "0 converted, 0 skipped, 1 failed");
   }
 }
 
-class StopOrGoOn : public CliTest {
+class GoOnOrStop : public CliTest {
 protected:
   void SetUp() override {
-    books_ = {WriteBook(InDir("a.ebk"), "甲"), InDir("b.ebk"), WriteBook(InDir("c.ebk"), "丙")};
+    books_ = {WriteBook(InDir("a.ebk"), "甲"), InDir("b.ebk"), WriteBook(InDir("c.ebk"), "丙"), InDir("d.ebk")};
     WriteBytes(books_[1], CorruptBook());
+    WriteBytes(books_[3], "shorter than any header");
   }
-  std::string ErrorLine() const { return "pagewisp-cli: " + books_[1] + ": the data is corrupt\n"; }
+  std::string ErrorLineB() const {
+    return "pagewisp-cli: " + books_[1] + ": block 1 of 1 fails its checksum (the book is damaged)";
+  }
+  std::string ErrorLineD() const {
+    return "pagewisp-cli: " + books_[3] + ": not an EBK2 book: the file is shorter than the 104-byte header";
+  }
   std::vector<std::string> books_;
 };
 
-TEST_F(StopOrGoOn, StopsAtTheFirstFailingBookByDefault) {
-  const auto run = Run(books_);
+TEST_F(GoOnOrStop, GoesOnByDefaultAndSumsUpEveryFailure) {
+  // -k is the default now and still accepted.
+  for (const std::vector<std::string>& extra : {std::vector<std::string>{}, {"-k"}, {"--keep-going"}, {"-j", "2"}}) {
+    SCOPED_TRACE(extra.empty() ? "default" : extra[0]);
+    std::vector<std::string> args = books_;
+    args.insert(args.end(), extra.begin(), extra.end());
+    const auto run = Run(args);
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(ReadBytes(InDir("c.txt")), Utf16Text("丙"));
+    EXPECT_EQ(Lines(run.err), (std::vector<std::string>{
+                                  ErrorLineB(),
+                                  ErrorLineD(),
+                                  "pagewisp-cli: 2 of 4 books failed:",
+                                  ErrorLineB().substr(std::string("pagewisp-cli: ").size()).insert(0, "  "),
+                                  ErrorLineD().substr(std::string("pagewisp-cli: ").size()).insert(0, "  "),
+                                  "2 converted, 0 skipped, 2 failed",
+                              }));
+  }
+}
+
+TEST_F(GoOnOrStop, FailFastStopsAtTheFirstFailureAndNamesWhereTheUntriedBooksStart) {
+  const auto run = Run({books_[0], books_[1], books_[2], books_[3], "--fail-fast", "-j", "1"});
 
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(Exists(InDir("a.txt")));
   EXPECT_FALSE(Exists(InDir("c.txt")));
-  EXPECT_EQ(run.err, ErrorLine() + "pagewisp-cli: stopped at the first failure; 1 not tried (-k converts them too)\n");
-  EXPECT_EQ(run.out, "1 converted, 0 skipped, 1 failed\n");
+  EXPECT_EQ(Lines(run.err),
+            (std::vector<std::string>{
+                ErrorLineB(),
+                "pagewisp-cli: 1 of 4 books failed:",
+                ErrorLineB().substr(std::string("pagewisp-cli: ").size()).insert(0, "  "),
+                "pagewisp-cli: stopped after the first failure (--fail-fast); 2 books not tried, from " + books_[2] +
+                    " on",
+                "1 converted, 0 skipped, 1 failed",
+            }));
 }
 
-TEST_F(StopOrGoOn, KeepGoingConvertsTheRestAndSumsUpEveryFailure) {
-  WriteBytes(InDir("d.ebk"), "shorter than any header");
-  std::vector<std::string> args = books_;
-  args.push_back(InDir("d.ebk"));
-  args.push_back("--keep-going");
+TEST_F(GoOnOrStop, FailFastWithSeveralJobsNeverTriesABookAfterTheFailureWasSeenInOrder) {
+  // Many good books behind the failing one: with two workers at most one more is started after it.
+  std::vector<std::string> args = {"--fail-fast", "-j", "2", books_[1]};
+  for (int i = 0; i < 30; ++i) args.push_back(WriteBook(InDir("good" + std::to_string(100 + i) + ".ebk"), "甲"));
 
   const auto run = Run(args);
 
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(ReadBytes(InDir("c.txt")), Utf16Text("丙"));
-  EXPECT_EQ(run.err, ErrorLine() + "pagewisp-cli: " + InDir("d.ebk") + ": the file is cut short\n" +
-                         "pagewisp-cli: 2 of 4 books failed:\n" +  //
-                         "  " + books_[1] + ": the data is corrupt\n" +  //
-                         "  " + InDir("d.ebk") + ": the file is cut short\n");
-  EXPECT_EQ(run.out, "2 converted, 0 skipped, 2 failed\n");
+  EXPECT_EQ(FirstLine(run.err), ErrorLineB());
+  // Whatever was started finished, and everything named as not tried was left alone. (On a busy
+  // machine the other worker may finish every book before the failure is known: nothing untried.)
+  const std::size_t from = run.err.find("books not tried, from ");
+  const std::string firstUntried =
+      from == std::string::npos ? std::string()
+                                : run.err.substr(from + 22, run.err.find(" on\n", from) - from - 22);
+  bool untried = false;
+  std::size_t converted = 0;
+  for (std::size_t i = 4; i < args.size(); ++i) {
+    untried = untried || args[i] == firstUntried;
+    EXPECT_EQ(Exists(MakeTextFileName(args[i])), !untried) << args[i];
+    converted += untried ? 0 : 1;
+  }
+  EXPECT_EQ(untried, !firstUntried.empty()) << run.err;
+  EXPECT_EQ(LastLine(run.err), std::to_string(converted) + " converted, 0 skipped, 1 failed");
 }
 
-TEST_F(StopOrGoOn, QuietKeepGoingPrintsTheErrorLinesAlone) {
+TEST_F(GoOnOrStop, QuietPrintsTheErrorLinesAlone) {
   std::vector<std::string> args = books_;
-  args.push_back("-qk");
+  args.push_back("-q");
 
   const auto run = Run(args);
 
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(Exists(InDir("c.txt")));
-  EXPECT_EQ(run.err, ErrorLine());
+  EXPECT_EQ(Lines(run.err), (std::vector<std::string>{ErrorLineB(), ErrorLineD()}));
   EXPECT_EQ(run.out, "");
 }
 

@@ -63,6 +63,25 @@ protected:
     return testsupport::RunProcess(args, scratch_.path());
   }
 
+  // The lines of a message text, without their line ends.
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      lines.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    return lines;
+  }
+  static std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+  // The summary is the last line of standard error.
+  static std::string LastLine(const std::string& text) {
+    const std::vector<std::string> lines = Lines(text);
+    return lines.empty() ? std::string() : lines.back();
+  }
+
   testsupport::TempDir dir_;
 
 private:

@@ -11,10 +11,11 @@ TEST_F(CliTest, BookModeWritesEachTextBesideItsBookInArgumentOrder) {
   const auto run = Run({"-v", b, a});
 
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.err, "");
+  // Standard output carries texts only; every message goes to standard error.
+  EXPECT_EQ(run.out, "");
   EXPECT_EQ(ReadBytes(InDir("a.txt")), Utf16Text("学而时习之"));
   EXPECT_EQ(ReadBytes(Join(InDir("书库"), "b.c.txt")), Utf16Text("不亦说乎"));
-  EXPECT_EQ(run.out, b + " -> " + Join(InDir("书库"), "b.c.txt") + "\n" +  //
+  EXPECT_EQ(run.err, b + " -> " + Join(InDir("书库"), "b.c.txt") + "\n" +  //
                          a + " -> " + InDir("a.txt") + "\n" + "2 converted, 0 skipped, 0 failed\n");
 }
 
@@ -54,6 +55,14 @@ TEST_F(CliTest, UsageErrorsExitTwoWithTheUsageLineAndConvertNothing) {
       {"-q", "-v", book},
       {"--keep-tree", book},
       {"-r", dir_.path(), book},
+      {"-r", dir_.path(), "--keep-tree"},
+      {"--all-files", book},
+      {"-L", book},
+      {"-j", "0", book},
+      {"-j", "many", book},
+      {"--fail-fast", "-k", book},
+      {"-t", book, "-o", InDir("x.txt")},
+      {"-r", dir_.path(), "-o", "-"},
   };
   for (const auto& args : cases) {
     std::string shown;
@@ -89,7 +98,7 @@ TEST_F(CliTest, SkipExistingLeavesExistingTextFilesAlone) {
   EXPECT_EQ(skipping.exitCode, 0);
   EXPECT_EQ(ReadBytes(InDir("a.txt")), "kept");
   EXPECT_EQ(ReadBytes(InDir("b.txt")), Utf16Text("乙"));
-  EXPECT_EQ(skipping.out, a + ": skipped, " + InDir("a.txt") + " exists\n" + b + " -> " + InDir("b.txt") +
+  EXPECT_EQ(skipping.err, a + ": skipped, " + InDir("a.txt") + " exists\n" + b + " -> " + InDir("b.txt") +
                               "\n1 converted, 1 skipped, 0 failed\n");
 
   const auto replacing = Run({a});
@@ -97,7 +106,7 @@ TEST_F(CliTest, SkipExistingLeavesExistingTextFilesAlone) {
   EXPECT_EQ(ReadBytes(InDir("a.txt")), Utf16Text("甲"));
 }
 
-TEST_F(CliTest, FolderModeFlattensEveryBookIntoTheTargetFolder) {
+TEST_F(CliTest, FolderModeWithATargetFolderFlattensEveryBookIntoIt) {
   const std::string source = InDir("书库");
   WriteBook(Join(source, "a.ebk"), "甲");
   WriteBook(Join(Join(source, "武侠"), "b.ebk2"), "乙");
@@ -110,7 +119,6 @@ TEST_F(CliTest, FolderModeFlattensEveryBookIntoTheTargetFolder) {
   const std::vector<Case> cases = {
       // A missing target folder is made, with any missing folders above it.
       {"into a new folder", {"-o", Join(InDir("out"), "new")}, Join(InDir("out"), "new")},
-      {"into the source folder", {}, source},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,7 +126,7 @@ TEST_F(CliTest, FolderModeFlattensEveryBookIntoTheTargetFolder) {
     args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
     const auto run = Run(args);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "2 converted, 0 skipped, 0 failed\n");
+    EXPECT_EQ(run.err, "2 converted, 0 skipped, 0 failed\n");
     EXPECT_EQ(ReadBytes(Join(c.target, "a.txt")), Utf16Text("甲"));
     EXPECT_EQ(ReadBytes(Join(c.target, "b.txt")), Utf16Text("乙"));
   }
@@ -150,8 +158,8 @@ TEST_F(CliTest, NoProgressLineWhenStandardErrorIsNotATerminal) {
   const auto run = Run(books);
 
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out.find('\r'), std::string::npos);
+  EXPECT_EQ(run.err, "3 converted, 0 skipped, 0 failed\n");
+  EXPECT_EQ(run.out, "");
 }
 
 }  // namespace
@@ -166,12 +174,13 @@ TEST_F(CliTest, ProgressLineIsRewrittenInPlaceOnATerminal) {
   const std::string b = WriteBook(InDir("乙.ebk"), "乙");
 
   std::string command;
-  for (const std::string& word : {Cli(), a, b}) command.append(" '").append(word).append("'");
+  for (const std::string& word : {Cli(), std::string("-j1"), a, b}) command.append(" '").append(word).append("'");
   const auto run = testsupport::RunProcess({script, "-qec", command, "/dev/null"}, InDir(""));
 
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_NE(run.out.find("\r[0/2] a.ebk"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("\r[1/2] 乙.ebk"), std::string::npos) << run.out;
+  // The line counts finished books.
+  EXPECT_NE(run.out.find("\r[1/2] a.ebk"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\r[2/2] 乙.ebk"), std::string::npos) << run.out;
   // The line is wiped before the summary, so the summary starts a clean line.
   EXPECT_NE(run.out.find("\r2 converted, 0 skipped, 0 failed"), std::string::npos) << run.out;
 }

@@ -1,0 +1,9 @@
+#include "cli/line_escape.h"
+
+#include <windows.h>
+
+// Names arrive in the ANSI code page; under our manifest that is UTF-8 and checked as such. A
+// double-byte code page only ever hands us names it can spell, so controls are all to escape there.
+std::string EscapeName(std::string_view name) {
+  return EscapeForLine(name, GetACP() == CP_UTF8 ? NameBytes::Utf8 : NameBytes::AnyNonControl);
+}

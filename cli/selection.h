@@ -1,0 +1,30 @@
+// Which files below a folder a run takes, and what it meets there that it does not take.
+#ifndef PAGEWISP_CLI_SELECTION_H
+#define PAGEWISP_CLI_SELECTION_H
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// True when name ends in ".ebk" or ".ebk2", in any case.
+bool HasBookExtension(std::string_view name);
+
+struct PassedEntry {
+  enum class Kind {
+    UnlistableFolder,  // a failure: its books cannot be known
+    OtherEntry,        // neither a regular file nor a folder (FIFO, socket, device, unfollowed link)
+  };
+  Kind kind;
+  std::string path;
+  int systemError = 0;  // with UnlistableFolder
+};
+
+struct Selection {
+  std::vector<std::string> books;       // in walk order: by name within each folder, depth-first
+  std::vector<PassedEntry> passed;      // in walk order
+};
+
+// Walks folder with names sorted; takes every regular file when allFiles, else the books by name.
+Selection SelectBooks(const std::string& folder, bool allFiles, bool followLinks);
+
+#endif

@@ -1,0 +1,104 @@
+// Ctrl-C and SIGTERM in the middle of a run: the exit status says which, no temporary file stays,
+// and every text that exists is whole.
+#include "tests/cli/cli_fixture.h"
+
+#ifndef _WIN32
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// True once the process has a file whose name ends in ".part" open.
+bool HoldsTemporaryFile(pid_t pid) {
+  std::error_code error;
+  const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (target.size() > 5 && target.compare(target.size() - 5, 5, ".part") == 0) return true;
+  }
+  return false;
+}
+
+class SignalTest : public CliTest {
+protected:
+  // Starts the CLI; its output goes to files in the test folder.
+  pid_t Start(const std::vector<std::string>& args) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, InDir("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> all = {Cli()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+};
+
+TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatus) {
+  // One large book named many times: each copy gets a text of its own, so the run lasts.
+  std::string text;
+  while (text.size() < 4 * 1024 * 1024) text += testsupport::SampleChineseText();
+  const std::string utf16 = testsupport::Utf16Le(text);
+  testsupport::BookSpec recipe;
+  recipe.blocks = testsupport::SplitBlocks(utf16);
+  recipe.compressionLevel = 1;
+  const std::string book = WriteBookSpec(Join(InDir("lib"), "big.ebk"), recipe);
+
+  struct Case {
+    int signalNumber;
+    int status;
+    const char* jobs;
+  };
+  for (const Case& c : {Case{SIGINT, 130, "1"}, Case{SIGTERM, 143, "2"}, Case{SIGINT, 130, "2"}}) {
+    SCOPED_TRACE(c.signalNumber);
+    std::vector<std::string> args = {"-q", "-j", c.jobs};
+    for (int i = 0; i < 40; ++i) args.push_back(book);
+
+    // Texts go beside the book: clear the ones of the previous case.
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(InDir("lib")))) {
+      if (entry.path().extension() == ".txt") std::filesystem::remove(entry.path());
+    }
+    const pid_t pid = Start(args);
+    ASSERT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!HoldsTemporaryFile(pid) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_EQ(::kill(pid, c.signalNumber), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+
+    std::size_t texts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(InDir("lib")))) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_EQ(name.find(".part"), std::string::npos) << "left behind: " << name;
+      if (entry.path().extension() == ".txt") {
+        ++texts;
+        EXPECT_EQ(ReadBytes(entry.path().string()), "\xFF\xFE" + utf16) << name << " is not whole";
+      }
+    }
+    EXPECT_LT(texts, 40u) << "the run ended before the signal came";
+  }
+}
+
+}  // namespace
+
+#endif

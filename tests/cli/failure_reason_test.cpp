@@ -1,0 +1,66 @@
+// The words of each failure the engine can report; blocks counted from 1 everywhere.
+#include "cli/failure_reason.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "cli/file_system.h"
+
+namespace {
+
+ConvertDetails Details(ConvertStep step, ConvertFault fault, int blockIndex = -1, int blockCount = 0,
+                       int systemError = 0) {
+  ConvertDetails details;
+  details.result = CONVERT_ERR_DATA;
+  details.step = step;
+  details.fault = fault;
+  details.blockIndex = blockIndex;
+  details.blockCount = blockCount;
+  details.systemError = systemError;
+  return details;
+}
+
+TEST(FailureReason, EachStepAndFaultHasItsOwnWords) {
+  using S = ConvertStep;
+  using F = ConvertFault;
+  struct Case {
+    ConvertDetails details;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {Details(S::Block, F::TooLong, 16, 310), "block 17 of 310 inflates to more than 65536 bytes (the book is damaged)"},
+      {Details(S::Block, F::FileEndsEarly, 2, 5), "the file ends before block 3 of 5 (the book is cut short)"},
+      {Details(S::Block, F::ChecksumMismatch, 0, 1), "block 1 of 1 fails its checksum (the book is damaged)"},
+      {Details(S::Block, F::StreamEndsEarly, 4, 9), "block 5 of 9 stops before its end (the book is damaged)"},
+      {Details(S::Block, F::CorruptStream, 4, 9), "block 5 of 9 is not valid deflate data (the book is damaged)"},
+      {Details(S::Block, F::NotZlib, 1, 2), "block 2 of 2 is not zlib data (the book is damaged)"},
+      {Details(S::Index, F::NotZlib), "not an EBK2 book: the index is not zlib data"},
+      {Details(S::Index, F::FileEndsEarly), "the file ends inside the index (the book is cut short)"},
+      {Details(S::Index, F::TooLong), "the index inflates to more than its two tables (the book is damaged)"},
+      {Details(S::Index, F::IndexTooShort), "the index is too short for its tables (the book is damaged)"},
+      {Details(S::Header, F::FileEndsEarly), "not an EBK2 book: the file is shorter than the 104-byte header"},
+      {Details(S::Header, F::NegativeCount),
+       "not an EBK2 book: the header counts a negative number of chapters or blocks"},
+      {Details(S::CreateTarget, F::SystemError, -1, 0, EACCES), "cannot create texts/a.txt: " + SystemErrorText(EACCES)},
+      {Details(S::WriteTarget, F::SystemError, -1, 0, ENOSPC), "cannot write texts/a.txt: " + SystemErrorText(ENOSPC)},
+      {Details(S::CreateTarget, F::SameFile), "texts/a.txt is the book itself"},
+      {Details(S::OpenSource, F::NotRegularFile), "not a regular file"},
+      // "out of memory" only when memory ran out, at whatever step.
+      {Details(S::Block, F::OutOfMemory, 3, 4), "out of memory"},
+      {Details(S::Index, F::OutOfMemory), "out of memory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    EXPECT_EQ(FailureReason(c.details, "texts/a.txt"), c.reason);
+  }
+}
+
+TEST(FailureReason, SalvageListsTheBlocksLeftOutFromOne) {
+  ConvertDetails details = Details(ConvertStep::Block, ConvertFault::ChecksumMismatch, 16, 310);
+  details.damagedBlocks = {16, 17, 202};
+  EXPECT_EQ(SalvageReason(details), "3 of 310 blocks damaged and left out (17, 18, 203)");
+}
+
+}  // namespace
