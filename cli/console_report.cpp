@@ -29,8 +29,11 @@ void ConsoleReport::Passed(const PassedEntry& entry) {
     return;
   }
   if (settings_.verbosity != Verbosity::Verbose) return;
-  Line(EscapeName(entry.path) + (IsLink(entry.path) ? ": passed over, a link to a folder (-L enters it)"
-                                                    : ": passed over, not a regular file or folder"));
+  // A link reaches here as a link to a folder only without -L; one to a device or a FIFO is passed
+  // over for what it leads to.
+  const bool folderLink = IsLink(entry.path) && IsDirectory(entry.path);
+  Line(EscapeName(entry.path) + (folderLink ? ": passed over, a link to a folder (-L enters it)"
+                                            : ": passed over, not a regular file or folder"));
 }
 
 void ConsoleReport::Finished(std::size_t finishedCount, std::size_t total, const PlannedBook& book) {

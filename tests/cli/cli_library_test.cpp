@@ -193,12 +193,15 @@ TEST_F(LibraryTest, FollowLinksEntersLinkedFoldersOnceAndEndsOnLoops) {
   ASSERT_EQ(::symlink(shelf.c_str(), Join(top, "linked-again").c_str()), 0);
   ASSERT_EQ(::symlink(top.c_str(), Join(shelf, "loop").c_str()), 0);
   ASSERT_EQ(::symlink(Join(shelf, "e.ebk").c_str(), Join(top, "file-link.ebk").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/null", Join(top, "device-link.ebk").c_str()), 0);
+  const std::string deviceLine = Join(top, "device-link.ebk") + ": passed over, not a regular file or folder";
 
   const auto without = Run({"-r", top, "-o", InDir("out1"), "-v"});
   EXPECT_EQ(without.exitCode, 0) << without.err;
   EXPECT_EQ(LastLine(without.err), "2 converted, 0 skipped, 0 failed");  // a.ebk and the link to a file
   EXPECT_NE(without.err.find(Join(top, "linked") + ": passed over, a link to a folder (-L enters it)"),
             std::string::npos);
+  EXPECT_NE(without.err.find(deviceLine), std::string::npos) << without.err;
 
   for (const char* flag : {"-L", "--follow-links"}) {
     SCOPED_TRACE(flag);
@@ -207,6 +210,8 @@ TEST_F(LibraryTest, FollowLinksEntersLinkedFoldersOnceAndEndsOnLoops) {
     EXPECT_EQ(with.exitCode, 0) << with.err;
     // a.ebk, file-link.ebk, and shelf's e.ebk once, however many ways lead to it.
     EXPECT_EQ(LastLine(with.err), "3 converted, 0 skipped, 0 failed") << with.err;
+    // A link to a device is passed over for what it leads to, with or without -L.
+    EXPECT_NE(with.err.find(deviceLine), std::string::npos) << with.err;
     EXPECT_EQ(ReadBytes(Join(out, "e.txt")), Utf16Text("戊"));
     EXPECT_EQ(ReadBytes(Join(out, "file-link.txt")), Utf16Text("戊"));
   }
