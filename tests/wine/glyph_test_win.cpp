@@ -1,10 +1,12 @@
-// Every window the desktop program shows has a font with glyphs for its texts. Built with the
-// program's manifest, so this runs with the program's own code page (UTF-8), which decides the face
-// that Wine gives the dialogs' 宋体. CTest runs it in the tests' prefix and in bare default prefixes.
+// Every window the desktop program shows has a font with glyphs for its texts, and its message
+// boxes show their texts whole. Built with the program's manifest, so this runs with the program's
+// own code page (UTF-8), which decides the face that Wine gives the dialogs' 宋体. CTest runs it in
+// the tests' prefix and in bare default prefixes.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -94,6 +96,104 @@ std::vector<std::string> WindowsWithoutGlyphs(HWND root) {
   return faults;
 }
 
+// The DrawTextW format a static control lays out its text with; 0 for a static that draws no
+// wrapped text.
+UINT StaticTextFormat(LONG style) {
+  UINT format = DT_WORDBREAK | DT_EXPANDTABS;
+  switch (style & SS_TYPEMASK) {
+    case SS_LEFT: format |= DT_LEFT; break;
+    case SS_CENTER: format |= DT_CENTER; break;
+    case SS_RIGHT: format |= DT_RIGHT; break;
+    default: return 0;
+  }
+  if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+  if (style & SS_EDITCONTROL) format |= DT_EDITCONTROL;
+  return format;
+}
+
+// One line per visible text static under root whose text, laid out at the static's width in its
+// font, reaches outside the static's client area, where the static clips it. Both the box that
+// DrawTextW measures and the pixels it draws count: a glyph's strokes can reach past its advance.
+std::vector<std::string> ClippedTexts(HWND root) {
+  std::vector<HWND> windows;
+  EnumChildWindows(
+      root,
+      [](HWND child, LPARAM context) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(context)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&windows));
+  std::vector<std::string> faults;
+  for (HWND window : windows) {
+    wchar_t kind[64] = {};
+    GetClassNameW(window, kind, 64);
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    const UINT format = StaticTextFormat(style);
+    const std::wstring text = TextOf(window);
+    if (_wcsicmp(kind, L"Static") != 0 || !IsWindowVisible(window) || format == 0 || text.empty()) continue;
+    RECT client{};
+    GetClientRect(window, &client);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    if (!font) font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+
+    HDC screen = GetDC(window);
+    HDC dc = CreateCompatibleDC(screen);
+    ReleaseDC(window, screen);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    RECT measured{0, 0, client.right, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured, format | DT_CALCRECT);
+    // Drawn black on white with room all round for strokes outside the layout.
+    const int pad = 2 * std::max<int>(metrics.tmHeight, metrics.tmMaxCharWidth);
+    const int width = client.right + 2 * pad;
+    const int height = std::max<int>(measured.bottom, client.bottom) + 2 * pad;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    RECT all{0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    RECT layout{pad, pad, pad + client.right, pad + client.bottom};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &layout, format | DT_NOCLIP);
+    GdiFlush();
+    RECT ink{width, height, 0, 0};
+    const auto* pixels = static_cast<const unsigned char*>(bits);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const unsigned char* pixel = pixels + (static_cast<std::size_t>(y) * width + x) * 4;
+        if (pixel[0] + pixel[1] + pixel[2] >= 3 * 128) continue;
+        ink = {std::min<LONG>(ink.left, x - pad), std::min<LONG>(ink.top, y - pad),
+               std::max<LONG>(ink.right, x - pad + 1), std::max<LONG>(ink.bottom, y - pad + 1)};
+      }
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    SelectObject(dc, oldFont);
+    DeleteDC(dc);
+
+    if (ink.right <= ink.left) {
+      faults.push_back(Utf8(L"Static \"" + text + L"\" draws nothing"));
+      continue;
+    }
+    if (measured.right <= client.right && measured.bottom <= client.bottom && ink.left >= 0 && ink.top >= 0 &&
+        ink.right <= client.right && ink.bottom <= client.bottom)
+      continue;
+    faults.push_back(Utf8(L"Static \"" + text + L"\" in " + std::to_wstring(client.right) + L"x" +
+                          std::to_wstring(client.bottom) + L" is laid out in " + std::to_wstring(measured.right) +
+                          L"x" + std::to_wstring(measured.bottom) + L" and draws from (" +
+                          std::to_wstring(ink.left) + L"," + std::to_wstring(ink.top) + L") to (" +
+                          std::to_wstring(ink.right) + L"," + std::to_wstring(ink.bottom) + L")"));
+  }
+  return faults;
+}
+
 std::string Lines(const std::vector<std::string>& lines) {
   std::string all;
   for (const std::string& line : lines) all += line + "\n";
@@ -112,11 +212,12 @@ protected:
 
   // Runs open (which opens a box modally over the main window), checks the box when it shows and
   // closes it with Cancel.
-  std::vector<std::string> CheckBox(const std::function<void()>& open) {
+  std::vector<std::string> CheckBox(const std::function<void()>& open,
+                                    const std::function<std::vector<std::string>(HWND)>& check = WindowsWithoutGlyphs) {
     std::vector<std::string> faults;
     uitest::ModalWatcher watcher(main, [&](HWND box) {
       uitest::PumpMessages();
-      faults = WindowsWithoutGlyphs(box);
+      faults = check(box);
       PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
     });
     open();
@@ -150,6 +251,24 @@ TEST_F(ProgramWindows, FailureMessageBoxHasGlyphsForItsTexts) {
             })),
             "");
   EXPECT_EQ(uitest::TextOf(main), "Pagewisp转换工具 - 文件转换失败!");
+}
+
+TEST_F(ProgramWindows, FailureMessageBoxShowsItsWholeText) {
+  // Names of different lengths end the box's lines on different characters. The first, with the
+  // blank a typed path can keep, is the screenshot's.
+  for (const char* name : {"红楼梦.ebk2 ", "没有这本书.ebk2", "西游记.ebk2", "A Dream of Red Mansions.ebk2",
+                           "一个书名长到在框里要折成好几行才放得下的书，连同它的副标题.ebk2"}) {
+    SCOPED_TRACE(name);
+    uitest::SetItemText(main, IDC_SOURCE_PATH, std::string("C:\\书库\\") + name);
+    uitest::SetItemText(main, IDC_TARGET_PATH, "C:\\书库\\红楼梦.txt");
+    EXPECT_EQ(Lines(CheckBox(
+                  [&] {
+                    uitest::Click(main, IDOK);
+                    uitest::PumpUntil([&] { return !dlg.IsRunning(); });
+                  },
+                  ClippedTexts)),
+              "");
+  }
 }
 
 TEST_F(ProgramWindows, FilePickerHasGlyphsForItsTexts) {

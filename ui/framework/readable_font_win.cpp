@@ -316,6 +316,140 @@ namespace {
 // The fonts of the message box being shown on this thread; the hook procedure has no context argument.
 thread_local ReadableFonts* t_boxFonts = nullptr;
 
+// The DrawTextW format a static control draws its text with; 0 for one that draws no wrapped text
+// or shortens its text on purpose.
+UINT StaticTextFormat(LONG_PTR style) {
+  UINT format = DT_WORDBREAK | DT_EXPANDTABS;
+  switch (style & SS_TYPEMASK) {
+    case SS_LEFT: format |= DT_LEFT; break;
+    case SS_CENTER: format |= DT_CENTER; break;
+    case SS_RIGHT: format |= DT_RIGHT; break;
+    default: return 0;
+  }
+  if (style & (SS_CENTERIMAGE | SS_ELLIPSISMASK)) return 0;
+  if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+  if (style & SS_EDITCONTROL) format |= DT_EDITCONTROL;
+  return format;
+}
+
+// Where text laid out in a client area of width x height reaches, in that area's coordinates: the
+// union of the box DrawTextW lays it out in and the pixels it draws. A glyph can reach past its
+// advance (under Wine the bitmap cut of the Chinese face draws some three pixels past it), and the
+// static clips what does; so the pixels are drawn here, unclipped, and looked at.
+RECT TextReach(HFONT font, const std::wstring& text, UINT format, int width, int height) {
+  RECT reach{0, 0, width, 0};
+  MemoryDc dc;
+  if (!dc.Get()) return {0, 0, width, height};  // nothing to measure with: take the layout as right
+  HGDIOBJ oldFont = SelectObject(dc.Get(), font);
+  DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &reach, format | DT_CALCRECT);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc.Get(), &metrics);
+  // Room all round for strokes outside the layout; black on white.
+  const int pad = 2 * std::max<int>(metrics.tmHeight, metrics.tmMaxCharWidth);
+  const int canvasWidth = width + 2 * pad;
+  const int canvasHeight = std::max<int>(height, reach.bottom) + 2 * pad;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = canvasWidth;
+  info.bmiHeader.biHeight = -canvasHeight;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP canvas = CreateDIBSection(dc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (canvas && bits) {
+    HGDIOBJ oldBitmap = SelectObject(dc.Get(), canvas);
+    RECT all{0, 0, canvasWidth, canvasHeight};
+    FillRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(dc.Get(), RGB(0, 0, 0));
+    SetBkMode(dc.Get(), TRANSPARENT);
+    RECT layout{pad, pad, pad + width, pad + height};
+    DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &layout, format | DT_NOCLIP);
+    GdiFlush();
+    const auto* pixels = static_cast<const unsigned char*>(bits);
+    for (int y = 0; y < canvasHeight; ++y)
+      for (int x = 0; x < canvasWidth; ++x) {
+        // Half a stroke or more; the faint fringe of smoothed glyphs is no loss where it is cut.
+        const unsigned char* pixel = pixels + (static_cast<std::size_t>(y) * canvasWidth + x) * 4;
+        if (pixel[0] + pixel[1] + pixel[2] >= 3 * 128) continue;
+        reach.left = std::min<LONG>(reach.left, x - pad);
+        reach.top = std::min<LONG>(reach.top, y - pad);
+        reach.right = std::max<LONG>(reach.right, x - pad + 1);
+        reach.bottom = std::max<LONG>(reach.bottom, y - pad + 1);
+      }
+    SelectObject(dc.Get(), oldBitmap);
+  }
+  if (canvas) DeleteObject(canvas);
+  SelectObject(dc.Get(), oldFont);
+  return reach;
+}
+
+RECT RectIn(HWND window, HWND parent) {
+  RECT at{};
+  GetWindowRect(window, &at);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&at), 2);
+  return at;
+}
+
+// Makes every text of the box show whole. The box was laid out for its texts as the system measures
+// them; where a text reaches outside its static (a font replaced after the layout, or strokes past
+// the advances), the static grows to hold it, what lies below moves down, the buttons stay centred
+// and the box grows about its centre. Where every text fits, as on Windows, nothing moves.
+void FitTexts(HWND box) {
+  for (HWND text = GetWindow(box, GW_CHILD); text; text = GetWindow(text, GW_HWNDNEXT)) {
+    wchar_t kind[16] = {};
+    GetClassNameW(text, kind, 16);
+    const UINT format = StaticTextFormat(GetWindowLongPtrW(text, GWL_STYLE));
+    if (_wcsicmp(kind, L"Static") != 0 || format == 0 || GetWindowTextLengthW(text) == 0) continue;
+    const std::wstring shown = WindowText(text);
+    const HFONT font = FontOf(text);
+    RECT client{};
+    GetClientRect(text, &client);
+    int width = client.right, height = client.bottom, left = 0, up = 0;
+    // A wider field can wrap the text anew, with other characters at the line ends: measure again.
+    for (int tries = 0; tries < 4; ++tries) {
+      const RECT reach = TextReach(font, shown, format, width, height);
+      const int growLeft = std::max<int>(0, -reach.left), growUp = std::max<int>(0, -reach.top);
+      const int growRight = std::max<int>(0, reach.right - width), growDown = std::max<int>(0, reach.bottom - height);
+      if (growLeft + growUp + growRight + growDown == 0) break;
+      width += growLeft + growRight;
+      height += growUp + growDown;
+      left += growLeft;
+      up += growUp;
+    }
+    if (width == client.right && height == client.bottom) continue;
+
+    const RECT field = RectIn(text, box);
+    left = std::min<int>(left, field.left);  // not out of the box
+    up = std::min<int>(up, field.top);
+    const int outerWidth = (field.right - field.left) - client.right, outerHeight = (field.bottom - field.top) - client.bottom;
+    const RECT grown{field.left - left, field.top - up, field.left - left + width + outerWidth,
+                     field.top - up + height + outerHeight};
+    const int wider = std::max<int>(0, grown.right - field.right), taller = std::max<int>(0, grown.bottom - field.bottom);
+    for (HWND other = GetWindow(box, GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT)) {
+      const RECT at = RectIn(other, box);
+      if (other != text && at.top >= field.bottom)
+        SetWindowPos(other, nullptr, at.left + wider / 2, at.top + taller, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SetWindowPos(text, nullptr, grown.left, grown.top, grown.right - grown.left, grown.bottom - grown.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT outer{};
+    GetWindowRect(box, &outer);
+    outer = {outer.left - wider / 2, outer.top - taller / 2, outer.right + (wider - wider / 2),
+             outer.bottom + (taller - taller / 2)};
+    // On its screen still.
+    MONITORINFO screen{};
+    screen.cbSize = sizeof(screen);
+    if (GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &screen)) {
+      const RECT& work = screen.rcWork;
+      const int shiftX = std::max<int>(0, work.left - outer.left) - std::max<int>(0, outer.right - work.right);
+      const int shiftY = std::max<int>(0, work.top - outer.top) - std::max<int>(0, outer.bottom - work.bottom);
+      OffsetRect(&outer, shiftX, shiftY);
+    }
+    SetWindowPos(box, nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 LRESULT CALLBACK MessageBoxHook(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE && t_boxFonts) {
     HWND box = reinterpret_cast<HWND>(wParam);
@@ -323,39 +457,8 @@ LRESULT CALLBACK MessageBoxHook(int code, WPARAM wParam, LPARAM lParam) {
     GetClassNameW(box, kind, 16);
     if (std::wcscmp(kind, L"#32770") == 0) {
       ReadableFonts* fonts = std::exchange(t_boxFonts, nullptr);  // the box itself only, not what it opens
-      if (fonts->Fix(box)) {
-        // The text was measured in the old font: let its field grow to the height the new one needs.
-        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-          wchar_t childKind[16] = {};
-          GetClassNameW(child, childKind, 16);
-          if (_wcsicmp(childKind, L"Static") != 0 || GetWindowTextLengthW(child) == 0) continue;
-          RECT field{};
-          GetWindowRect(child, &field);
-          MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&field), 2);
-          HDC dc = GetDC(child);
-          HGDIOBJ old = SelectObject(dc, FontOf(child));
-          const std::wstring text = WindowText(child);
-          RECT needed{0, 0, field.right - field.left, 0};
-          DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-          SelectObject(dc, old);
-          ReleaseDC(child, dc);
-          const int grow = (needed.bottom - needed.top) - (field.bottom - field.top);
-          if (grow <= 0) continue;
-          SetWindowPos(child, nullptr, 0, 0, field.right - field.left, needed.bottom - needed.top,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-          for (HWND other = GetWindow(box, GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT)) {
-            RECT at{};
-            GetWindowRect(other, &at);
-            MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&at), 2);
-            if (other != child && at.top >= field.bottom)
-              SetWindowPos(other, nullptr, at.left, at.top + grow, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-          }
-          RECT outer{};
-          GetWindowRect(box, &outer);
-          SetWindowPos(box, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top + grow,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-      }
+      fonts->Fix(box);
+      FitTexts(box);
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);

@@ -43,7 +43,8 @@ private:
 // font the dialog gets, as the template intends.
 std::vector<DWORD> ReadableDialogTemplate(HINSTANCE module, UINT templateId);
 
-// MessageBoxW, with the box's texts given a font that shows them where the box's own font cannot.
+// MessageBoxW, with the box's texts given a font that shows them where the box's own font cannot, and
+// the box grown where a text, as drawn, reaches outside the field it was laid out in.
 int ReadableMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
 
 #endif
