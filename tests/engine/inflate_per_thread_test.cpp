@@ -4,8 +4,9 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
-#include <latch>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,31 @@ using testsupport::WriteFile;
 
 constexpr int kThreads = 4;
 
+// std::latch in the mingw build's C++ library (GCC 12) waits through a shared pool of condition
+// variables and can miss the wake-up when threads arrive on a loaded machine: the test then hangs for
+// ever under Wine. A mutex and a condition variable with a predicate cannot miss it.
+class Latch {
+public:
+  explicit Latch(int count) : count_(count) {}
+  void CountDown() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (count_ > 0 && --count_ == 0) reached_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    reached_.wait(lock, [this] { return count_ == 0; });
+  }
+  void ArriveAndWait() {
+    CountDown();
+    Wait();
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable reached_;
+  int count_;
+};
+
 // A text of its own for each thread, so that a decompressor or buffer shared by mistake shows up as
 // another thread's words in the output.
 std::string TextOfThread(int thread) {
@@ -53,12 +79,12 @@ TEST(InflatePerThread, ConversionsOnSeveralThreadsAtOnceKeepEachBookItsOwnText) 
 
   constexpr int kRounds = 25;
   std::vector<int> failures(kThreads, 0);
-  std::latch start(kThreads);
+  Latch start(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&, t] {
       const std::string source = dir / ("book" + std::to_string(t) + ".ebk2");
-      start.arrive_and_wait();  // all threads inflate at the same time
+      start.ArriveAndWait();  // all threads inflate at the same time
       for (int round = 0; round < kRounds; ++round) {
         const std::string target = dir / ("book" + std::to_string(t) + "-" + std::to_string(round % 2) + ".txt");
         if (ConvertEbk2File(source.c_str(), target.c_str()) != CONVERT_OK ||
@@ -101,7 +127,7 @@ TEST(InflatePerThread, EachThreadMakesOneDecompressorForAllItsStreamsAndFreesItA
   constexpr int kInflatersPerThread = 3, kStreamsPerInflater = 5;
   std::atomic<int> wrong{0};
   std::atomic<int> allocationsWhileAllAlive{-1};
-  std::latch inflated(kThreads), counted(1);
+  Latch inflated(kThreads), counted(1);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&] {
@@ -117,13 +143,13 @@ TEST(InflatePerThread, EachThreadMakesOneDecompressorForAllItsStreamsAndFreesItA
             ++wrong;
         }
       }
-      inflated.count_down();
-      counted.wait();  // stay alive until the count of live decompressors is taken
+      inflated.CountDown();
+      counted.Wait();  // stay alive until the count of live decompressors is taken
     });
-  inflated.wait();
+  inflated.Wait();
   allocationsWhileAllAlive = allocations - allocationsBefore;
   const int releasesWhileAllAlive = releases - releasesBefore;
-  counted.count_down();
+  counted.CountDown();
   for (auto& thread : threads) thread.join();
 
   EXPECT_EQ(wrong, 0);
