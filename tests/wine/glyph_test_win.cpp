@@ -44,7 +44,82 @@ bool WineDrawsCaptions() {
          (value[0] == L'N' || value[0] == L'n');
 }
 
-// One line per visible window under root (root included) whose font lacks a glyph of its text.
+class MemoryDc {
+public:
+  MemoryDc() : m_dc(CreateCompatibleDC(nullptr)) {}
+  ~MemoryDc() { DeleteDC(m_dc); }
+  MemoryDc(const MemoryDc&) = delete;
+  MemoryDc& operator=(const MemoryDc&) = delete;
+  HDC Get() const { return m_dc; }
+
+private:
+  HDC m_dc;
+};
+
+using OwnedFont = std::unique_ptr<std::remove_pointer_t<HFONT>, decltype(&DeleteObject)>;
+
+// The ink of one character drawn black on white in font: the summed darkness of its pixels, so that
+// smoothed and bitmap glyphs count alike.
+double Ink(HFONT font, wchar_t c) {
+  MemoryDc dc;
+  HGDIOBJ oldFont = SelectObject(dc.Get(), font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc.Get(), &metrics);
+  const int side = 2 * std::max<int>(metrics.tmHeight, metrics.tmMaxCharWidth) + 8;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = side;
+  info.bmiHeader.biHeight = -side;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ oldBitmap = SelectObject(dc.Get(), bitmap);
+  RECT all{0, 0, side, side};
+  FillRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetTextColor(dc.Get(), RGB(0, 0, 0));
+  SetBkMode(dc.Get(), TRANSPARENT);
+  TextOutW(dc.Get(), side / 4, side / 4, &c, 1);
+  GdiFlush();
+  double ink = 0;
+  const auto* pixels = static_cast<const unsigned char*>(bits);
+  for (int i = 0; i < side * side; ++i) ink += (3 * 255 - pixels[i * 4] - pixels[i * 4 + 1] - pixels[i * 4 + 2]) / (3 * 255.0);
+  SelectObject(dc.Get(), oldBitmap);
+  DeleteObject(bitmap);
+  SelectObject(dc.Get(), oldFont);
+  return ink;
+}
+
+bool IsChinese(wchar_t c) { return c >= 0x4E00 && c <= 0x9FFF; }
+
+// The Chinese characters of text that font draws with far less ink than their shapes call for. A
+// face can have a glyph and still lose strokes at a small size (under Wine one draws 件 as a thin
+// mark at 11 pixels): each character's ink is taken as a share of its ink in the same face at a
+// size where every stroke shows, and a share well below the others' stands out. The others include
+// some of the program's own characters, so that a short text has company.
+std::wstring ThinCharacters(HFONT font, const std::wstring& text) {
+  LOGFONTW large{};
+  if (!GetObjectW(font, sizeof(large), &large)) return {};
+  large.lfHeight = -48;
+  large.lfWidth = 0;
+  const OwnedFont reference(CreateFontIndirectW(&large), &DeleteObject);
+  auto share = [&](wchar_t c) {
+    const double full = Ink(reference.get(), c);
+    return full > 0 ? Ink(font, c) / full : 1.0;
+  };
+  std::vector<double> shares;
+  for (wchar_t c : L"转换文件目录请选择加载电子书" + text)
+    if (IsChinese(c)) shares.push_back(share(c));
+  std::nth_element(shares.begin(), shares.begin() + shares.size() / 2, shares.end());
+  const double typical = shares[shares.size() / 2];
+  std::wstring thin;
+  for (wchar_t c : text)
+    if (IsChinese(c) && thin.find(c) == std::wstring::npos && share(c) < 0.7 * typical) thin.push_back(c);
+  return thin;
+}
+
+// One line per visible window under root (root included) whose font lacks a glyph of its text or
+// draws one of its characters as a thin mark.
 std::vector<std::string> WindowsWithoutGlyphs(HWND root) {
   std::vector<HWND> windows{root};
   EnumChildWindows(
@@ -90,8 +165,12 @@ std::vector<std::string> WindowsWithoutGlyphs(HWND root) {
     std::wstring missing;
     for (std::size_t i = 0; i < glyphs.size(); ++i)
       if (result == GDI_ERROR || glyphs[i] == 0xFFFF) missing.push_back(text[i]);
-    if (missing.empty()) continue;
-    faults.push_back(Utf8(std::wstring(kind) + L" \"" + text + L"\" in " + face + L" lacks " + missing));
+    if (!missing.empty()) {
+      faults.push_back(Utf8(std::wstring(kind) + L" \"" + text + L"\" in " + face + L" lacks " + missing));
+      continue;
+    }
+    const std::wstring thin = ThinCharacters(font, text);
+    if (!thin.empty()) faults.push_back(Utf8(std::wstring(kind) + L" \"" + text + L"\" in " + face + L" draws " + thin + L" thin"));
   }
   return faults;
 }
@@ -194,6 +273,44 @@ std::vector<std::string> ClippedTexts(HWND root) {
   return faults;
 }
 
+// One line per visible text static under root that another visible control of root overlaps: a
+// button laid over a line hides it.
+std::vector<std::string> OverlappedTexts(HWND root) {
+  std::vector<HWND> children;
+  for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (IsWindowVisible(child)) children.push_back(child);
+  std::vector<std::string> faults;
+  for (HWND text : children) {
+    wchar_t kind[64] = {};
+    GetClassNameW(text, kind, 64);
+    if (_wcsicmp(kind, L"Static") != 0 || StaticTextFormat(GetWindowLongW(text, GWL_STYLE)) == 0 ||
+        GetWindowTextLengthW(text) == 0)
+      continue;
+    RECT field{};
+    GetWindowRect(text, &field);
+    for (HWND other : children) {
+      RECT at{}, common{};
+      GetWindowRect(other, &at);
+      if (other == text || !IntersectRect(&common, &field, &at)) continue;
+      GetClassNameW(other, kind, 64);
+      // The place of a box's icon stays, empty, in a box without one.
+      if (_wcsicmp(kind, L"Static") == 0 && (GetWindowLongW(other, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+          !SendMessageW(other, STM_GETICON, 0, 0))
+        continue;
+      faults.push_back(Utf8(L"Static \"" + TextOf(text) + L"\" is overlapped by " + kind + L" \"" + TextOf(other) + L"\""));
+    }
+  }
+  return faults;
+}
+
+// A message box shows a text whole where nothing cuts it off and nothing lies over it.
+std::vector<std::string> HiddenTexts(HWND box) {
+  std::vector<std::string> faults = ClippedTexts(box);
+  const std::vector<std::string> overlapped = OverlappedTexts(box);
+  faults.insert(faults.end(), overlapped.begin(), overlapped.end());
+  return faults;
+}
+
 std::string Lines(const std::vector<std::string>& lines) {
   std::string all;
   for (const std::string& line : lines) all += line + "\n";
@@ -266,7 +383,7 @@ TEST_F(ProgramWindows, FailureMessageBoxShowsItsWholeText) {
                     uitest::Click(main, IDOK);
                     uitest::PumpUntil([&] { return !dlg.IsRunning(); });
                   },
-                  ClippedTexts)),
+                  HiddenTexts)),
               "");
   }
 }
