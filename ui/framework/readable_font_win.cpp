@@ -3,6 +3,7 @@
 #include <cstring>
 #include <cwchar>
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -76,6 +77,13 @@ std::wstring ShownText(HWND window) {
 HFONT FontOf(HWND window) {
   HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
   return font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+}
+
+int ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi;
 }
 
 bool SameFace(const wchar_t* a, const wchar_t* b) { return _wcsicmp(a, b) == 0; }
@@ -193,6 +201,14 @@ ReadableFonts::~ReadableFonts() {
 HFONT ReadableFonts::FontLike(HFONT font, std::wstring_view text) {
   LOGFONTW like{};
   if (!GetObjectW(font, sizeof(like), &like)) return nullptr;
+  // The Chinese faces draw every stroke from 9 points up; at the 8 points of the system's dialog
+  // font some characters lose strokes (under Wine 件 becomes a thin mark), so the replacement is no
+  // smaller than that.
+  const int smallest = MulDiv(9, ScreenDpi(), 72);
+  if (std::abs(like.lfHeight) < smallest) {
+    like.lfHeight = -smallest;
+    like.lfWidth = 0;
+  }
   for (HFONT made : m_fonts) {
     LOGFONTW mine{};
     GetObjectW(made, sizeof(mine), &mine);
@@ -283,11 +299,7 @@ std::vector<DWORD> ReadableDialogTemplate(HINSTANCE module, UINT templateId) {
 
   // The font the dialog manager makes from the template.
   LOGFONTW asked{};
-  {
-    HDC screen = GetDC(nullptr);
-    asked.lfHeight = -MulDiv(points, screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96, 72);
-    if (screen) ReleaseDC(nullptr, screen);
-  }
+  asked.lfHeight = -MulDiv(points, ScreenDpi(), 72);
   asked.lfWeight = weight;
   asked.lfItalic = italic;
   asked.lfCharSet = charset;
@@ -383,6 +395,13 @@ RECT TextReach(HFONT font, const std::wstring& text, UINT format, int width, int
   return reach;
 }
 
+RECT WorkArea(HWND window) {
+  MONITORINFO screen{};
+  screen.cbSize = sizeof(screen);
+  if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &screen)) return screen.rcWork;
+  return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
 RECT RectIn(HWND window, HWND parent) {
   RECT at{};
   GetWindowRect(window, &at);
@@ -391,10 +410,13 @@ RECT RectIn(HWND window, HWND parent) {
 }
 
 // Makes every text of the box show whole. The box was laid out for its texts as the system measures
-// them; where a text reaches outside its static (a font replaced after the layout, or strokes past
-// the advances), the static grows to hold it, what lies below moves down, the buttons stay centred
-// and the box grows about its centre. Where every text fits, as on Windows, nothing moves.
-void FitTexts(HWND box) {
+// them; where a text reaches outside its static (strokes past the advances, or a font replaced after
+// the layout), the static grows to hold it, what lies below moves down, the buttons stay centred and
+// the box grows about its centre. After a font was replaced the layout was made for another font
+// (one that measured each missing glyph as a narrow box), so a text that no longer fits may also
+// take longer lines, up to half the screen's width, instead of wrapping in the field made for it.
+// Where every text fits, as on Windows, nothing moves.
+void FitTexts(HWND box, bool fontsReplaced) {
   for (HWND text = GetWindow(box, GW_CHILD); text; text = GetWindow(text, GW_HWNDNEXT)) {
     wchar_t kind[16] = {};
     GetClassNameW(text, kind, 16);
@@ -405,6 +427,14 @@ void FitTexts(HWND box) {
     RECT client{};
     GetClientRect(text, &client);
     int width = client.right, height = client.bottom, left = 0, up = 0;
+    if (fontsReplaced) {
+      const RECT asLaidOut = TextReach(font, shown, format, width, height);
+      if (asLaidOut.left < 0 || asLaidOut.top < 0 || asLaidOut.right > width || asLaidOut.bottom > height) {
+        const RECT work = WorkArea(box);
+        const int longest = (work.right - work.left) / 2;
+        width = std::max<int>(width, std::min<int>(TextReach(font, shown, format, longest, 0).right, longest));
+      }
+    }
     // A wider field can wrap the text anew, with other characters at the line ends: measure again.
     for (int tries = 0; tries < 4; ++tries) {
       const RECT reach = TextReach(font, shown, format, width, height);
@@ -437,28 +467,26 @@ void FitTexts(HWND box) {
     outer = {outer.left - wider / 2, outer.top - taller / 2, outer.right + (wider - wider / 2),
              outer.bottom + (taller - taller / 2)};
     // On its screen still.
-    MONITORINFO screen{};
-    screen.cbSize = sizeof(screen);
-    if (GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &screen)) {
-      const RECT& work = screen.rcWork;
-      const int shiftX = std::max<int>(0, work.left - outer.left) - std::max<int>(0, outer.right - work.right);
-      const int shiftY = std::max<int>(0, work.top - outer.top) - std::max<int>(0, outer.bottom - work.bottom);
-      OffsetRect(&outer, shiftX, shiftY);
-    }
+    const RECT work = WorkArea(box);
+    const int shiftX = std::max<int>(0, work.left - outer.left) - std::max<int>(0, outer.right - work.right);
+    const int shiftY = std::max<int>(0, work.top - outer.top) - std::max<int>(0, outer.bottom - work.bottom);
+    OffsetRect(&outer, shiftX, shiftY);
     SetWindowPos(box, nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 
+// Runs when the box has answered WM_INITDIALOG, where it lays itself out: sooner (at its activation,
+// say) its buttons may not be in their places yet, and would later be put where the text now lies.
 LRESULT CALLBACK MessageBoxHook(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_ACTIVATE && t_boxFonts) {
-    HWND box = reinterpret_cast<HWND>(wParam);
+  const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+  if (code == HC_ACTION && t_boxFonts && sent->message == WM_INITDIALOG) {
     wchar_t kind[16] = {};
-    GetClassNameW(box, kind, 16);
+    GetClassNameW(sent->hwnd, kind, 16);
     if (std::wcscmp(kind, L"#32770") == 0) {
       ReadableFonts* fonts = std::exchange(t_boxFonts, nullptr);  // the box itself only, not what it opens
-      fonts->Fix(box);
-      FitTexts(box);
+      const bool replaced = fonts->Fix(sent->hwnd);
+      FitTexts(sent->hwnd, replaced);
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -469,7 +497,7 @@ LRESULT CALLBACK MessageBoxHook(int code, WPARAM wParam, LPARAM lParam) {
 int ReadableMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
   ReadableFonts fonts;
   ReadableFonts* const outer = std::exchange(t_boxFonts, &fonts);
-  HHOOK hook = SetWindowsHookExW(WH_CBT, MessageBoxHook, nullptr, GetCurrentThreadId());
+  HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, MessageBoxHook, nullptr, GetCurrentThreadId());
   const int answer = MessageBoxW(owner, text.c_str(), caption.c_str(), type);
   if (hook) UnhookWindowsHookEx(hook);
   t_boxFonts = outer;
