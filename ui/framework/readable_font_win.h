@@ -28,7 +28,8 @@ public:
   ReadableFonts& operator=(const ReadableFonts&) = delete;
 
   // Looks at root and every window below it. When one has a font without glyphs for its text, each
-  // window whose font cannot show Chinese gets a font of a face that can, at its own font's size.
+  // window whose font cannot show Chinese gets a font of a face that can, at its own font's size
+  // but no smaller than 9 points.
   // Returns whether any font was replaced.
   bool Fix(HWND root);
 
