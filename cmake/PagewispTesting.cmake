@@ -15,8 +15,8 @@ include(GoogleTest)
 
 # Windows tests run under Wine (scripts/wine-run, the windows preset's emulator), all in one prefix
 # inside the build folder, with the Chinese locale so that the process code page is 936. They share
-# the fixture pagewisp_wine, whose cleanup test ends the prefix's Wine server, and the Xvfb started
-# for it, once the last of them has run.
+# the fixture pagewisp_wine, whose cleanup test ends the Wine servers of the build folder's prefixes,
+# and the Xvfbs started for them, once the last of them has run.
 set(PAGEWISP_UNDER_WINE OFF)
 if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine-run")
   set(PAGEWISP_UNDER_WINE ON)
