@@ -48,14 +48,14 @@ void CollectFiles(std::string folder, std::vector<std::string>& files) {
   WalkFolder(folder, WalkOptions{/*sortByName=*/false, /*followLinks=*/true}, collector);
 }
 
-int ConvertDirectory(const std::string& strSource, const std::string& strTarget, MessageSink& sink,
+int ConvertDirectory(const std::string& sourceFolder, const std::string& targetFolder, MessageSink& sink,
                      JobProgress* progress) {
   // Listed whole before the first conversion, so text files written into the source tree stay out of this run.
   std::vector<std::string> files;
-  CollectFiles(strSource, files);
+  CollectFiles(sourceFolder, files);
   std::vector<std::string> wanted;
   wanted.reserve(files.size());
-  for (const std::string& path : files) wanted.push_back(JoinPath(strTarget, MakeTextFileName(FileNameOf(path))));
+  for (const std::string& path : files) wanted.push_back(JoinPath(targetFolder, MakeTextFileName(FileNameOf(path))));
   // Books of one name from different folders (or a.ebk beside a.ebk2) would otherwise write one text
   // file in the flat target folder, each replacing the one before.
   std::vector<std::string> targets = MakeTargetsDistinct(wanted);

@@ -26,26 +26,27 @@ private:
   JobProgress* progress_;
 };
 
-int ConvertTypedPair(const std::string& strSource, const std::string& strTarget, MessageSink& sink,
+int ConvertTypedPair(const std::string& sourceText, const std::string& targetText, MessageSink& sink,
                      JobProgress* progress) {
   if (progress != nullptr) progress->BeforeBook(0, 1);
-  const std::string source = AsOpenedByFileLayer(strSource);
-  const std::string target = AsOpenedByFileLayer(strTarget);
+  const std::string source = AsOpenedByFileLayer(sourceText);
+  const std::string target = AsOpenedByFileLayer(targetText);
   const ConvertResult result = ConvertEbk2File(source.c_str(), target.c_str());
   // The message names the text as the user sees it, trailing blank and all.
-  if (result != CONVERT_OK) sink.ShowMessage(SpacedFailureMessage(FileNameOf(strSource)));
+  if (result != CONVERT_OK) sink.ShowMessage(SpacedFailureMessage(FileNameOf(sourceText)));
   return result;
 }
 
-int ConvertListed(const std::vector<std::string>& arrSelected, MessageSink& sink, JobProgress* progress) {
+int ConvertListed(const std::vector<std::string>& selectedPaths, MessageSink& sink, JobProgress* progress) {
   std::vector<std::string> wanted;
-  wanted.reserve(arrSelected.size());
-  for (const std::string& path : arrSelected) wanted.push_back(MakeTextFileName(path));
+  wanted.reserve(selectedPaths.size());
+  for (const std::string& path : selectedPaths) wanted.push_back(MakeTextFileName(path));
   // a.ebk and a.ebk2 picked together both want a.txt: the later one gets a.txt's next free number.
   std::vector<std::string> targets = MakeTargetsDistinct(wanted);
   std::vector<BatchItem> items;
-  items.reserve(arrSelected.size());
-  for (std::size_t i = 0; i < arrSelected.size(); ++i) items.push_back(BatchItem{arrSelected[i], std::move(targets[i])});
+  items.reserve(selectedPaths.size());
+  for (std::size_t i = 0; i < selectedPaths.size(); ++i)
+    items.push_back(BatchItem{selectedPaths[i], std::move(targets[i])});
   ListFailureReporter reporter(sink, progress);
   return RunBatch(items, BatchPolicy::StopAtFirstFailure, BookConverter{}, &reporter).firstFailure;
 }
@@ -64,12 +65,13 @@ private:
 
 }  // namespace
 
-int ConvertSelectedFiles(int nSelected, std::vector<std::string>& arrSelected,
-                         const std::string& strSource, const std::string& strTarget, MessageSink& sink,
+int ConvertSelectedFiles(int selectedCount, std::vector<std::string>& selectedPaths,
+                         const std::string& sourceText, const std::string& targetText, MessageSink& sink,
                          JobProgress* progress) {
   // A count of 0 means nothing was picked yet, so the texts were typed: they are one file to convert,
   // not an empty list to report as a success.
-  const bool typedPair = nSelected == 0 || nSelected == 1;
-  const EmptiedOnExit emptied(arrSelected);
-  return typedPair ? ConvertTypedPair(strSource, strTarget, sink, progress) : ConvertListed(arrSelected, sink, progress);
+  const bool typedPair = selectedCount == 0 || selectedCount == 1;
+  const EmptiedOnExit emptied(selectedPaths);
+  return typedPair ? ConvertTypedPair(sourceText, targetText, sink, progress)
+                   : ConvertListed(selectedPaths, sink, progress);
 }
