@@ -53,6 +53,15 @@ std::string JoinPath(std::string_view folder, std::string_view name, const PathS
   return result;
 }
 
+std::string ParentFolder(std::string_view path, const PathSyntax& syntax) {
+  std::string_view folder = path;
+  while (!folder.empty() && FileNameOf(folder, syntax).empty()) folder.remove_suffix(1);
+  const std::size_t nameLength = FileNameOf(folder, syntax).size();
+  if (nameLength >= folder.size()) return {};
+  // FileNameOf stops at a separator of one byte, so the byte before the name is that separator.
+  return std::string(folder.substr(0, folder.size() - nameLength - 1));
+}
+
 std::string FileNameOf(std::string_view path) { return FileNameOf(path, NativePathSyntax()); }
 
 std::string MakeTextFileName(std::string_view path) { return MakeTextFileName(path, NativePathSyntax()); }
@@ -60,3 +69,5 @@ std::string MakeTextFileName(std::string_view path) { return MakeTextFileName(pa
 std::string JoinPath(std::string_view folder, std::string_view name) {
   return JoinPath(folder, name, NativePathSyntax());
 }
+
+std::string ParentFolder(std::string_view path) { return ParentFolder(path, NativePathSyntax()); }

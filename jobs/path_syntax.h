@@ -20,5 +20,6 @@ PathSyntax Cp936PathSyntax();
 std::string FileNameOf(std::string_view path, const PathSyntax& syntax);
 std::string MakeTextFileName(std::string_view path, const PathSyntax& syntax);
 std::string JoinPath(std::string_view folder, std::string_view name, const PathSyntax& syntax);
+std::string ParentFolder(std::string_view path, const PathSyntax& syntax);
 
 #endif

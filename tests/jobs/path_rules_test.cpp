@@ -15,7 +15,7 @@
 
 namespace {
 
-enum class Rule { FileNameOf, MakeTextFileName, JoinPath };
+enum class Rule { FileNameOf, MakeTextFileName, JoinPath, ParentFolder };
 
 // Written with backslashes and in UTF-8; each syntax's test turns them into its own bytes.
 struct Case {
@@ -44,6 +44,18 @@ const std::vector<Case>& Cases() {
       {Rule::JoinPath, "D:\\书库", "a.txt", "D:\\书库\\a.txt"},
       {Rule::JoinPath, "C:\\", "a.txt", "C:\\a.txt"},
       {Rule::JoinPath, "D:\\淺", "a.txt", "D:\\淺\\a.txt"},
+      {Rule::ParentFolder, "D:\\书库\\三国演义", "", "D:\\书库"},
+      // A folder written with separators at its end is the same folder.
+      {Rule::ParentFolder, "D:\\书库\\三国演义\\", "", "D:\\书库"},
+      {Rule::ParentFolder, "D:\\书库\\\\", "", "D:"},
+      // No separator, or only the root's: nothing above to create.
+      {Rule::ParentFolder, "书库", "", ""},
+      {Rule::ParentFolder, "\\书库", "", ""},
+      {Rule::ParentFolder, "\\", "", ""},
+      {Rule::ParentFolder, "", "", ""},
+      // 0x5C closing a double-byte character is no separator: the last component is all of 淺a.
+      {Rule::ParentFolder, "D:\\x\\淺a", "", "D:\\x"},
+      {Rule::ParentFolder, "D:\\淺\\a", "", "D:\\淺"},
   };
   return cases;
 }
@@ -59,6 +71,8 @@ std::string Apply(Rule rule, const std::string& input, const std::string& name, 
       return syntax ? MakeTextFileName(input, *syntax) : MakeTextFileName(input);
     case Rule::JoinPath:
       return syntax ? JoinPath(input, name, *syntax) : JoinPath(input, name);
+    case Rule::ParentFolder:
+      return syntax ? ParentFolder(input, *syntax) : ParentFolder(input);
   }
   return {};
 }
