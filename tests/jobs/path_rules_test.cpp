@@ -26,7 +26,7 @@ struct Case {
 };
 
 const std::vector<Case>& Cases() {
-  static const std::vector<Case> cases = {
+  static const std::vector<Case> kCases = {
       {Rule::MakeTextFileName, "D:\\书库\\三国演义.ebk", "", "D:\\书库\\三国演义.txt"},
       {Rule::MakeTextFileName, "D:\\书库\\a.b.EBK2", "", "D:\\书库\\a.b.txt"},
       {Rule::MakeTextFileName, "D:\\my.books\\book.ebk", "", "D:\\my.books\\book.txt"},
@@ -57,7 +57,7 @@ const std::vector<Case>& Cases() {
       {Rule::ParentFolder, "D:\\x\\淺a", "", "D:\\x"},
       {Rule::ParentFolder, "D:\\淺\\a", "", "D:\\淺"},
   };
-  return cases;
+  return kCases;
 }
 
 // Rewrites a case's text into one syntax: its separator and its encoding of the Chinese names.
@@ -87,10 +87,10 @@ void CheckTable(Encoder encode, const PathSyntax* syntax) {
 }
 
 std::string ToCp936(std::string_view utf8) {
-  static const std::map<std::string, std::string, std::less<>> gbk = {
+  static const std::map<std::string, std::string, std::less<>> kGbk = {
       {"书库", "\xCA\xE9\xBF\xE2"}, {"三国演义", "\xC8\xFD\xB9\xFA\xD1\xDD\xD2\xE5"}, {"淺", "\x9C\x5C"}};
   std::string text(utf8);
-  for (const auto& [from, to] : gbk) {
+  for (const auto& [from, to] : kGbk) {
     for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
       text.replace(at, from.size(), to);
     }
