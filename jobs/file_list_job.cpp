@@ -1,30 +1,15 @@
 #include "jobs/file_list_job.h"
 
 #include "engine/converter.h"
-#include "jobs/batch.h"
-#include "jobs/distinct_targets.h"
 #include "jobs/failure_message.h"
 #include "jobs/file_layer.h"
+#include "jobs/job_run.h"
 #include "jobs/path_rules.h"
 
 namespace {
 
-// Shows the failing entry's message before the loop leaves, as the user would see it happen.
-class ListFailureReporter : public BatchObserver {
-public:
-  ListFailureReporter(MessageSink& sink, JobProgress* progress) : sink_(sink), progress_(progress) {}
-  bool BeforeItem(std::size_t index, std::size_t total, const BatchItem&) override {
-    if (progress_ != nullptr) progress_->BeforeBook(index, total);
-    return true;
-  }
-  void AfterItem(std::size_t, std::size_t, const BatchItem& item, ConvertResult result) override {
-    if (result != CONVERT_OK) sink_.ShowMessage(TightFailureMessage(FileNameOf(item.source)));
-  }
-
-private:
-  MessageSink& sink_;
-  JobProgress* progress_;
-};
+// A listed book is named by its file name alone.
+std::string ListFailureMessage(const std::string& source) { return TightFailureMessage(FileNameOf(source)); }
 
 int ConvertTypedPair(const std::string& sourceText, const std::string& targetText, MessageSink& sink,
                      JobProgress* progress) {
@@ -42,13 +27,7 @@ int ConvertListed(const std::vector<std::string>& selectedPaths, MessageSink& si
   wanted.reserve(selectedPaths.size());
   for (const std::string& path : selectedPaths) wanted.push_back(MakeTextFileName(path));
   // a.ebk and a.ebk2 picked together both want a.txt: the later one gets a.txt's next free number.
-  std::vector<std::string> targets = MakeTargetsDistinct(wanted);
-  std::vector<BatchItem> items;
-  items.reserve(selectedPaths.size());
-  for (std::size_t i = 0; i < selectedPaths.size(); ++i)
-    items.push_back(BatchItem{selectedPaths[i], std::move(targets[i])});
-  ListFailureReporter reporter(sink, progress);
-  return RunBatch(items, BatchPolicy::StopAtFirstFailure, BookConverter{}, &reporter).firstFailure;
+  return ConvertBooks(selectedPaths, wanted, &ListFailureMessage, sink, progress);
 }
 
 // The list is emptied after every run, also when a message sink throws.
