@@ -34,12 +34,15 @@ std::string FileNameOf(std::string_view path, const PathSyntax& syntax) {
   return std::string(path.substr(separator + 1));
 }
 
-std::string MakeTextFileName(std::string_view path, const PathSyntax& syntax) {
+std::string_view::size_type ExtensionDot(std::string_view path, const PathSyntax& syntax) {
   const auto dot = FindLastChar(path, '.', syntax);
   const auto separator = FindLastChar(path, syntax.separator, syntax);
-  // A name without a dot keeps all of itself: a dot in a folder name is no extension.
-  const bool hasExtension = dot != kNone && (separator == kNone || dot > separator);
-  std::string result(hasExtension ? path.substr(0, dot) : path);
+  return dot != kNone && (separator == kNone || dot > separator) ? dot : kNone;
+}
+
+std::string MakeTextFileName(std::string_view path, const PathSyntax& syntax) {
+  // A name without a dot keeps all of itself.
+  std::string result(path.substr(0, ExtensionDot(path, syntax)));
   result += kTextSuffix;
   return result;
 }
