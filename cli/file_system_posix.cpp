@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "cli/parent_folder.h"
+#include "jobs/path_rules.h"
 
 bool PathExists(const std::string& path) {
   struct stat info {};

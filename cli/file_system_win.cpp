@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "cli/parent_folder.h"
+#include "jobs/path_rules.h"
 
 bool PathExists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;

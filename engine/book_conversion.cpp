@@ -117,8 +117,7 @@ void Convert(const char* sourcePath, const ConvertTarget& target, const ConvertO
       return Fail(details, CONVERT_ERR_MEMORY, ConvertStep::Index, ConvertFault::OutOfMemory);
     }
   }
-  Ebk2ReadScratch scratch;
-  if (ConvertResult rc = ReadEbk2Index(source.get(), header, nullptr, blocks.get(), &scratch, &failure);
+  if (ConvertResult rc = ReadEbk2Index(source.get(), header, nullptr, blocks.get(), &failure);
       rc != CONVERT_OK) {
     // Counts the header gives are the header's fault, wherever they come to light.
     return Fail(details, rc, failure.fault == ConvertFault::NegativeCount ? ConvertStep::Header : ConvertStep::Index,
@@ -143,6 +142,7 @@ void Convert(const char* sourcePath, const ConvertTarget& target, const ConvertO
                    : target.stream ? TextTarget::Borrowing(target.stream)
                                    : TextTarget();
 
+  Ebk2ReadScratch scratch;
   WriteText(source.get(), header, blocks.get(), scratch, out, hasTarget, options, details);
   // Closing is part of writing: it counts when the text went through, blocks left out or not.
   const bool wentThrough =

@@ -91,7 +91,7 @@ ConvertResult ReadEbk2Header(std::FILE* source, Ebk2Header* header, Ebk2ReadFail
 }
 
 ConvertResult ReadEbk2Index(std::FILE* source, const Ebk2Header& header, Ebk2ChapterEntry* chapters,
-                            Ebk2BlockEntry* blocks, Ebk2ReadScratch* /*scratch*/, Ebk2ReadFailure* failure) {
+                            Ebk2BlockEntry* blocks, Ebk2ReadFailure* failure) {
   // Signed arithmetic on purpose: a negative size is what a negative count asks for.
   const long chapterBytes = 72L * header.chapterCount;
   const long expected = chapterBytes + 8L * header.blockCount;

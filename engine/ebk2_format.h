@@ -49,11 +49,9 @@ ConvertResult ReadEbk2Header(std::FILE* source, Ebk2Header* header, Ebk2ReadFail
 // are given (72 × chapterCount and 8 × blockCount bytes). An index that inflates to another
 // length than its two tables, or whose block table would begin before it, is refused; the
 // chapter destination may then hold part of the records. The inflated index is never held
-// whole: scratch (optional) is not used by this step. With a negative count, an index that
-// reads and inflates still fails, as NegativeCount.
+// whole. With a negative count, an index that reads and inflates still fails, as NegativeCount.
 ConvertResult ReadEbk2Index(std::FILE* source, const Ebk2Header& header, Ebk2ChapterEntry* chapters,
-                            Ebk2BlockEntry* blocks, Ebk2ReadScratch* scratch = nullptr,
-                            Ebk2ReadFailure* failure = nullptr);
+                            Ebk2BlockEntry* blocks, Ebk2ReadFailure* failure = nullptr);
 
 // Reads one block wherever it lies and inflates it into text. textLength is the capacity of
 // text on entry and the number of bytes produced on success.

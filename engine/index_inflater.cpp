@@ -5,27 +5,11 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/inflate_stream.h"
+
 namespace engine_detail {
 
 namespace {
-
-// Owns an initialised z_stream for inflating.
-class InflateStream {
-public:
-  InflateStream() noexcept { initResult_ = inflateInit(&stream_); }
-  ~InflateStream() {
-    if (initResult_ == Z_OK) inflateEnd(&stream_);
-  }
-  InflateStream(const InflateStream&) = delete;
-  InflateStream& operator=(const InflateStream&) = delete;
-
-  int InitResult() const noexcept { return initResult_; }
-  z_stream& get() noexcept { return stream_; }
-
-private:
-  z_stream stream_{};  // null allocators: zlib's own
-  int initResult_;
-};
 
 // Where an empty stream is read from: zlib wants a valid pointer even for no bytes.
 const unsigned char kNothing = 0;
@@ -40,7 +24,7 @@ int InflateIntoRuns(const unsigned char* source, std::size_t sourceLength, std::
   std::size_t capacity = 0;
   for (const OutputRun& run : runs) capacity += run.length;
 
-  InflateStream inflater;
+  InflateStream inflater(MAX_WBITS);
   if (inflater.InitResult() != Z_OK) return inflater.InitResult();
   z_stream& z = inflater.get();
   // All the input at once, as uncompress gives it (every caller's size fits a uInt).

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/byte_buffer.h"
+#include "engine/inflate_stream.h"
 
 namespace engine_detail {
 namespace {
@@ -26,24 +27,6 @@ bool IsZlibHeader(unsigned char cmf, unsigned char flg) {
 
 bool CouldStartZlibHeader(unsigned char cmf) { return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7; }
 
-// Owns an initialised raw-deflate z_stream.
-class RawInflateStream {
-public:
-  RawInflateStream() noexcept { initResult_ = inflateInit2(&stream_, -15); }
-  ~RawInflateStream() {
-    if (initResult_ == Z_OK) inflateEnd(&stream_);
-  }
-  RawInflateStream(const RawInflateStream&) = delete;
-  RawInflateStream& operator=(const RawInflateStream&) = delete;
-
-  int InitResult() const noexcept { return initResult_; }
-  z_stream& get() noexcept { return stream_; }
-
-private:
-  z_stream stream_{};
-  int initResult_;
-};
-
 std::uint32_t LoadU32BigEndian(const unsigned char* at) {
   return static_cast<std::uint32_t>(at[0]) << 24 | static_cast<std::uint32_t>(at[1]) << 16 |
          static_cast<std::uint32_t>(at[2]) << 8 | static_cast<std::uint32_t>(at[3]);
@@ -53,7 +36,7 @@ std::uint32_t LoadU32BigEndian(const unsigned char* at) {
 // cleanly can be told from data that is broken, and then looks at the trailer.
 ConvertFault ClassifyDeflateData(const unsigned char* data, std::size_t length) {
   ByteBuffer window;
-  RawInflateStream inflater;
+  InflateStream inflater(-MAX_WBITS);  // raw deflate: the zlib header was checked apart
   if (length > std::numeric_limits<uInt>::max() || !window.Reserve(kWindow) || inflater.InitResult() != Z_OK)
     return ConvertFault::CorruptStream;  // cannot look closer; zlib called it corrupt
   z_stream& z = inflater.get();

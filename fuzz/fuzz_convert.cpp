@@ -58,21 +58,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size >= 92 && static_cast<std::int16_t>(data[90] | data[91] << 8) > 64) return -1;
 
   static testsupport::TempDir dir;
-  static const std::string book = dir / "book.ebk2", utf16 = dir / "book.txt", utf8 = dir / "book-utf8.txt";
-  testsupport::WriteFile(book, std::string_view(reinterpret_cast<const char*>(data), size));
-  std::remove(utf16.c_str());
-  std::remove(utf8.c_str());
+  static const std::string kBook = dir / "book.ebk2", kUtf16Text = dir / "book.txt", kUtf8Text = dir / "book-utf8.txt";
+  testsupport::WriteFile(kBook, std::string_view(reinterpret_cast<const char*>(data), size));
+  std::remove(kUtf16Text.c_str());
+  std::remove(kUtf8Text.c_str());
 
-  const ConvertResult rc = ConvertEbk2File(book.c_str(), utf16.c_str());
+  const ConvertResult rc = ConvertEbk2File(kBook.c_str(), kUtf16Text.c_str());
   Check(rc == CONVERT_OK || rc == CONVERT_ERR_READ || rc == CONVERT_ERR_DATA || rc == CONVERT_ERR_MEMORY,
         "unexpected result code");
-  Check(ConvertEbk2File(book.c_str(), utf8.c_str(), TextEncoding::Utf8) == rc, "UTF-8 conversion gives another code");
-  Check(testsupport::ReadFile(book) == std::string_view(reinterpret_cast<const char*>(data), size), "source changed");
+  Check(ConvertEbk2File(kBook.c_str(), kUtf8Text.c_str(), TextEncoding::Utf8) == rc, "UTF-8 conversion gives another code");
+  Check(testsupport::ReadFile(kBook) == std::string_view(reinterpret_cast<const char*>(data), size), "source changed");
 
-  const std::string text16 = ReadIfThere(utf16);
+  const std::string text16 = ReadIfThere(kUtf16Text);
   if (rc == CONVERT_OK) Check(text16.compare(0, 2, "\xFF\xFE") == 0, "target lacks the byte-order mark");
-  Check(testsupport::FileExists(utf16) == testsupport::FileExists(utf8), "only one encoding created a target");
-  if (text16.size() >= 2) Check(ReadIfThere(utf8) == TranscodeWhole(std::string_view(text16).substr(2)), "UTF-8 text differs");
-  ReadBothTables(book);
+  Check(testsupport::FileExists(kUtf16Text) == testsupport::FileExists(kUtf8Text), "only one encoding created a target");
+  if (text16.size() >= 2) Check(ReadIfThere(kUtf8Text) == TranscodeWhole(std::string_view(text16).substr(2)), "UTF-8 text differs");
+  ReadBothTables(kBook);
   return 0;
 }

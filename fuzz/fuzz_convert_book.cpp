@@ -50,14 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size >= 92 && static_cast<std::int16_t>(data[90] | data[91] << 8) > 64) return -1;
 
   static testsupport::TempDir dir;
-  static const std::string book = dir / "book.ebk2", text = dir / "book.txt";
+  static const std::string kBook = dir / "book.ebk2", kText = dir / "book.txt";
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  testsupport::WriteFile(book, bytes);
-  std::remove(text.c_str());
+  testsupport::WriteFile(kBook, bytes);
+  std::remove(kText.c_str());
 
   ConvertOptions salvage;
   salvage.salvage = true;
-  const ConvertDetails tested = ConvertEbk2Book(book.c_str(), ConvertTarget{}, salvage);
+  const ConvertDetails tested = ConvertEbk2Book(kBook.c_str(), ConvertTarget{}, salvage);
   Check(FaultFitsCode(tested.fault, tested.result), "the fault does not fit the code");
   Check(tested.systemError == 0, "a system error from a readable file");
   Check((tested.result == CONVERT_OK) == (tested.step == ConvertStep::None), "a step without a failure");
@@ -73,21 +73,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(i == 0 || tested.damagedBlocks[i - 1] < tested.damagedBlocks[i], "damaged blocks out of order");
   }
 
-  const ConvertDetails plain = ConvertEbk2Book(book.c_str(), ConvertTarget{});
+  const ConvertDetails plain = ConvertEbk2Book(kBook.c_str(), ConvertTarget{});
   Check(SameFailure(plain, tested), "salvage reports another first failure");
   Check(plain.textBytes <= tested.textBytes, "salvage lost text");
 
   ConvertTarget toFile;
-  toFile.path = text.c_str();
-  const ConvertDetails written = ConvertEbk2Book(book.c_str(), toFile, salvage);
+  toFile.path = kText.c_str();
+  const ConvertDetails written = ConvertEbk2Book(kBook.c_str(), toFile, salvage);
   Check(SameFailure(written, tested) && written.damagedBlocks == tested.damagedBlocks, "writing changes the outcome");
   Check(written.textBytes == tested.textBytes, "a test run counts other text");
-  if (testsupport::FileExists(text)) {
-    const std::string out = testsupport::ReadFile(text);
+  if (testsupport::FileExists(kText)) {
+    const std::string out = testsupport::ReadFile(kText);
     Check(out.size() == written.textBytes + 2 && out.compare(0, 2, "\xFF\xFE") == 0, "the text file holds other text");
   } else {
     Check(tested.step == ConvertStep::Header || tested.step == ConvertStep::Index, "no text file after the index");
   }
-  Check(testsupport::ReadFile(book) == bytes, "source changed");
+  Check(testsupport::ReadFile(kBook) == bytes, "source changed");
   return 0;
 }

@@ -60,6 +60,13 @@ void CheckRules(std::string_view folder, std::string_view name, const PathSyntax
     Check(EndsWith(text, ".txt"), "MakeTextFileName ends in .txt", input);
     Check(StartsWith(text, folderPart), "MakeTextFileName keeps the folder part", input);
     Check(StartsWith(path, std::string_view(text).substr(0, text.size() - 4)), "the stem is a prefix of the input", input);
+
+    const std::string parent = ParentFolder(path, syntax);
+    Check(StartsWith(path, parent), "ParentFolder is a prefix of its input", input);
+    if (!parent.empty())
+      Check(path.size() > parent.size() && path[parent.size()] == syntax.separator,
+            "ParentFolder ends before a separator", input);
+    if (!Walk(path, syntax).hasSeparator) Check(parent.empty(), "a bare name has no parent folder", input);
   }
 
   const std::string joined = JoinPath(folder, name, syntax);

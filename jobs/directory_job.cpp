@@ -1,12 +1,10 @@
 #include "jobs/directory_job.h"
 
-#include <cstddef>
+#include <utility>
 
-#include "engine/converter.h"
-#include "jobs/batch.h"
-#include "jobs/distinct_targets.h"
 #include "jobs/failure_message.h"
 #include "jobs/folder_walk.h"
+#include "jobs/job_run.h"
 #include "jobs/path_rules.h"
 
 namespace {
@@ -23,21 +21,8 @@ private:
   std::vector<std::string>& files_;
 };
 
-class DirectoryFailureReporter : public BatchObserver {
-public:
-  DirectoryFailureReporter(MessageSink& sink, JobProgress* progress) : sink_(sink), progress_(progress) {}
-  bool BeforeItem(std::size_t index, std::size_t total, const BatchItem&) override {
-    if (progress_ != nullptr) progress_->BeforeBook(index, total);
-    return true;
-  }
-  void AfterItem(std::size_t, std::size_t, const BatchItem& item, ConvertResult result) override {
-    if (result != CONVERT_OK) sink_.ShowMessage(SpacedFailureMessage(item.source));
-  }
-
-private:
-  MessageSink& sink_;
-  JobProgress* progress_;
-};
+// The directory job names a failed book by its full path.
+std::string DirectoryFailureMessage(const std::string& source) { return SpacedFailureMessage(source); }
 
 }  // namespace
 
@@ -48,20 +33,15 @@ void CollectFiles(std::string folder, std::vector<std::string>& files) {
   WalkFolder(folder, WalkOptions{/*sortByName=*/false, /*followLinks=*/true}, collector);
 }
 
-int ConvertDirectory(const std::string& strSource, const std::string& strTarget, MessageSink& sink,
+int ConvertDirectory(const std::string& sourceFolder, const std::string& targetFolder, MessageSink& sink,
                      JobProgress* progress) {
   // Listed whole before the first conversion, so text files written into the source tree stay out of this run.
   std::vector<std::string> files;
-  CollectFiles(strSource, files);
+  CollectFiles(sourceFolder, files);
   std::vector<std::string> wanted;
   wanted.reserve(files.size());
-  for (const std::string& path : files) wanted.push_back(JoinPath(strTarget, MakeTextFileName(FileNameOf(path))));
+  for (const std::string& path : files) wanted.push_back(JoinPath(targetFolder, MakeTextFileName(FileNameOf(path))));
   // Books of one name from different folders (or a.ebk beside a.ebk2) would otherwise write one text
-  // file in the flat target folder, each replacing the one before.
-  std::vector<std::string> targets = MakeTargetsDistinct(wanted);
-  std::vector<BatchItem> items;
-  items.reserve(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) items.push_back(BatchItem{std::move(files[i]), std::move(targets[i])});
-  DirectoryFailureReporter reporter(sink, progress);
-  return RunBatch(items, BatchPolicy::StopAtFirstFailure, BookConverter{}, &reporter).firstFailure;
+  // file in the flat target folder, each replacing the one before: ConvertBooks numbers the later ones.
+  return ConvertBooks(std::move(files), wanted, &DirectoryFailureMessage, sink, progress);
 }

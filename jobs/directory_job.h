@@ -14,11 +14,11 @@
 // FIFOs, sockets and devices are listed as files (never opened here).
 void CollectFiles(std::string folder, std::vector<std::string>& files);
 
-// Lists the whole tree first, then converts each file into strTarget under its own base name; when an
+// Lists the whole tree first, then converts each file into targetFolder under its own base name; when an
 // earlier book of the run has that name already, under the next free "name (n).txt" (MakeTargetsDistinct).
 // Returns 0 or the first failure's code, after one message naming the file by its full path.
 // progress (optional) hears of each book before it is converted.
-int ConvertDirectory(const std::string& strSource, const std::string& strTarget, MessageSink& sink,
+int ConvertDirectory(const std::string& sourceFolder, const std::string& targetFolder, MessageSink& sink,
                      JobProgress* progress = nullptr);
 
 #endif

@@ -8,21 +8,12 @@
 
 namespace {
 
-// Where " (n)" goes: before the last dot of the file name, or at the end when the file name has none.
+// Where " (n)" goes: before the extension of the file name, or at the end when the file name has none.
 // Found by whole characters, so neither a dot in a folder name nor the second byte of a double-byte
 // character counts.
 std::string::size_type NumberPosition(std::string_view path, const PathSyntax& syntax) {
-  std::string::size_type dot = std::string::npos;
-  for (std::string::size_type i = 0; i < path.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(path[i]);
-    if (syntax.isLeadByte != nullptr && syntax.isLeadByte(byte)) {
-      ++i;
-      continue;
-    }
-    if (path[i] == syntax.separator) dot = std::string::npos;
-    else if (path[i] == '.') dot = i;
-  }
-  return dot == std::string::npos ? path.size() : dot;
+  const std::string_view::size_type dot = ExtensionDot(path, syntax);
+  return dot == std::string_view::npos ? path.size() : dot;
 }
 
 std::string Numbered(std::string_view path, std::string::size_type position, unsigned long number) {

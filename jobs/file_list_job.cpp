@@ -1,53 +1,33 @@
 #include "jobs/file_list_job.h"
 
 #include "engine/converter.h"
-#include "jobs/batch.h"
-#include "jobs/distinct_targets.h"
 #include "jobs/failure_message.h"
 #include "jobs/file_layer.h"
+#include "jobs/job_run.h"
 #include "jobs/path_rules.h"
 
 namespace {
 
-// Shows the failing entry's message before the loop leaves, as the user would see it happen.
-class ListFailureReporter : public BatchObserver {
-public:
-  ListFailureReporter(MessageSink& sink, JobProgress* progress) : sink_(sink), progress_(progress) {}
-  bool BeforeItem(std::size_t index, std::size_t total, const BatchItem&) override {
-    if (progress_ != nullptr) progress_->BeforeBook(index, total);
-    return true;
-  }
-  void AfterItem(std::size_t, std::size_t, const BatchItem& item, ConvertResult result) override {
-    if (result != CONVERT_OK) sink_.ShowMessage(TightFailureMessage(FileNameOf(item.source)));
-  }
+// A listed book is named by its file name alone.
+std::string ListFailureMessage(const std::string& source) { return TightFailureMessage(FileNameOf(source)); }
 
-private:
-  MessageSink& sink_;
-  JobProgress* progress_;
-};
-
-int ConvertTypedPair(const std::string& strSource, const std::string& strTarget, MessageSink& sink,
+int ConvertTypedPair(const std::string& sourceText, const std::string& targetText, MessageSink& sink,
                      JobProgress* progress) {
   if (progress != nullptr) progress->BeforeBook(0, 1);
-  const std::string source = AsOpenedByFileLayer(strSource);
-  const std::string target = AsOpenedByFileLayer(strTarget);
+  const std::string source = AsOpenedByFileLayer(sourceText);
+  const std::string target = AsOpenedByFileLayer(targetText);
   const ConvertResult result = ConvertEbk2File(source.c_str(), target.c_str());
   // The message names the text as the user sees it, trailing blank and all.
-  if (result != CONVERT_OK) sink.ShowMessage(SpacedFailureMessage(FileNameOf(strSource)));
+  if (result != CONVERT_OK) sink.ShowMessage(SpacedFailureMessage(FileNameOf(sourceText)));
   return result;
 }
 
-int ConvertListed(const std::vector<std::string>& arrSelected, MessageSink& sink, JobProgress* progress) {
+int ConvertListed(const std::vector<std::string>& selectedPaths, MessageSink& sink, JobProgress* progress) {
   std::vector<std::string> wanted;
-  wanted.reserve(arrSelected.size());
-  for (const std::string& path : arrSelected) wanted.push_back(MakeTextFileName(path));
+  wanted.reserve(selectedPaths.size());
+  for (const std::string& path : selectedPaths) wanted.push_back(MakeTextFileName(path));
   // a.ebk and a.ebk2 picked together both want a.txt: the later one gets a.txt's next free number.
-  std::vector<std::string> targets = MakeTargetsDistinct(wanted);
-  std::vector<BatchItem> items;
-  items.reserve(arrSelected.size());
-  for (std::size_t i = 0; i < arrSelected.size(); ++i) items.push_back(BatchItem{arrSelected[i], std::move(targets[i])});
-  ListFailureReporter reporter(sink, progress);
-  return RunBatch(items, BatchPolicy::StopAtFirstFailure, BookConverter{}, &reporter).firstFailure;
+  return ConvertBooks(selectedPaths, wanted, &ListFailureMessage, sink, progress);
 }
 
 // The list is emptied after every run, also when a message sink throws.
@@ -64,12 +44,13 @@ private:
 
 }  // namespace
 
-int ConvertSelectedFiles(int nSelected, std::vector<std::string>& arrSelected,
-                         const std::string& strSource, const std::string& strTarget, MessageSink& sink,
+int ConvertSelectedFiles(int selectedCount, std::vector<std::string>& selectedPaths,
+                         const std::string& sourceText, const std::string& targetText, MessageSink& sink,
                          JobProgress* progress) {
   // A count of 0 means nothing was picked yet, so the texts were typed: they are one file to convert,
   // not an empty list to report as a success.
-  const bool typedPair = nSelected == 0 || nSelected == 1;
-  const EmptiedOnExit emptied(arrSelected);
-  return typedPair ? ConvertTypedPair(strSource, strTarget, sink, progress) : ConvertListed(arrSelected, sink, progress);
+  const bool typedPair = selectedCount == 0 || selectedCount == 1;
+  const EmptiedOnExit emptied(selectedPaths);
+  return typedPair ? ConvertTypedPair(sourceText, targetText, sink, progress)
+                   : ConvertListed(selectedPaths, sink, progress);
 }

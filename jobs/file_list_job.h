@@ -8,13 +8,13 @@
 #include "jobs/job_progress.h"
 #include "jobs/message_sink.h"
 
-// nSelected: how many paths the last confirmed pick produced (0 before any pick).
+// selectedCount: how many paths the last confirmed pick produced (0 before any pick).
 // With 0 or 1 the two texts are converted as one file; otherwise every listed path is converted
 // beside itself (when two listed books want one text file, MakeTargetsDistinct numbers the later one).
-// arrSelected is emptied whatever happens. Returns 0 or the first failure's code, after showing one
+// selectedPaths is emptied whatever happens. Returns 0 or the first failure's code, after showing one
 // message that names the failing file. progress (optional) hears of each book.
-int ConvertSelectedFiles(int nSelected, std::vector<std::string>& arrSelected,
-                         const std::string& strSource, const std::string& strTarget, MessageSink& sink,
+int ConvertSelectedFiles(int selectedCount, std::vector<std::string>& selectedPaths,
+                         const std::string& sourceText, const std::string& targetText, MessageSink& sink,
                          JobProgress* progress = nullptr);
 
 #endif

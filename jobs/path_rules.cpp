@@ -34,12 +34,15 @@ std::string FileNameOf(std::string_view path, const PathSyntax& syntax) {
   return std::string(path.substr(separator + 1));
 }
 
-std::string MakeTextFileName(std::string_view path, const PathSyntax& syntax) {
+std::string_view::size_type ExtensionDot(std::string_view path, const PathSyntax& syntax) {
   const auto dot = FindLastChar(path, '.', syntax);
   const auto separator = FindLastChar(path, syntax.separator, syntax);
-  // A name without a dot keeps all of itself: a dot in a folder name is no extension.
-  const bool hasExtension = dot != kNone && (separator == kNone || dot > separator);
-  std::string result(hasExtension ? path.substr(0, dot) : path);
+  return dot != kNone && (separator == kNone || dot > separator) ? dot : kNone;
+}
+
+std::string MakeTextFileName(std::string_view path, const PathSyntax& syntax) {
+  // A name without a dot keeps all of itself.
+  std::string result(path.substr(0, ExtensionDot(path, syntax)));
   result += kTextSuffix;
   return result;
 }
@@ -53,6 +56,15 @@ std::string JoinPath(std::string_view folder, std::string_view name, const PathS
   return result;
 }
 
+std::string ParentFolder(std::string_view path, const PathSyntax& syntax) {
+  std::string_view folder = path;
+  while (!folder.empty() && FileNameOf(folder, syntax).empty()) folder.remove_suffix(1);
+  const std::size_t nameLength = FileNameOf(folder, syntax).size();
+  if (nameLength >= folder.size()) return {};
+  // FileNameOf stops at a separator of one byte, so the byte before the name is that separator.
+  return std::string(folder.substr(0, folder.size() - nameLength - 1));
+}
+
 std::string FileNameOf(std::string_view path) { return FileNameOf(path, NativePathSyntax()); }
 
 std::string MakeTextFileName(std::string_view path) { return MakeTextFileName(path, NativePathSyntax()); }
@@ -60,3 +72,5 @@ std::string MakeTextFileName(std::string_view path) { return MakeTextFileName(pa
 std::string JoinPath(std::string_view folder, std::string_view name) {
   return JoinPath(folder, name, NativePathSyntax());
 }
+
+std::string ParentFolder(std::string_view path) { return ParentFolder(path, NativePathSyntax()); }

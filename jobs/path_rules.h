@@ -15,5 +15,9 @@ std::string FileNameOf(std::string_view path);
 std::string MakeTextFileName(std::string_view path);
 // folder, one separator unless folder already ends in one, then name.
 std::string JoinPath(std::string_view folder, std::string_view name);
+// The folder that holds path: path without its last component and the separator before it (separators
+// at the end are dropped first, since a folder written with one is the same folder). Empty when there
+// is no separator, or when the only one is the first byte: the root, which needs no creating.
+std::string ParentFolder(std::string_view path);
 
 #endif

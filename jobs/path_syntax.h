@@ -17,8 +17,13 @@ PathSyntax NativePathSyntax();
 // Backslash with the lead bytes of code page 936 (0x81-0xFE), on every platform.
 PathSyntax Cp936PathSyntax();
 
+// Where the extension of path's file name begins (its last dot), or npos when the file name has no dot:
+// a dot in a folder name is no extension.
+std::string_view::size_type ExtensionDot(std::string_view path, const PathSyntax& syntax);
+
 std::string FileNameOf(std::string_view path, const PathSyntax& syntax);
 std::string MakeTextFileName(std::string_view path, const PathSyntax& syntax);
 std::string JoinPath(std::string_view folder, std::string_view name, const PathSyntax& syntax);
+std::string ParentFolder(std::string_view path, const PathSyntax& syntax);
 
 #endif

@@ -6,9 +6,8 @@
 #include "jobs/file_list_job.h"
 #include "jobs/path_rules.h"
 #include "ui/about_dlg.h"
-#include "ui/framework/app_win.h"
+#include "ui/converter_rules.h"
 #include "ui/framework/data_exchange_win.h"
-#include "ui/framework/shell_rules.h"
 #include "ui/framework/text_win.h"
 #include "ui/resource.h"
 
@@ -43,12 +42,10 @@ std::vector<std::string> DroppedPaths(HDROP drop) {
   return paths;
 }
 
-HINSTANCE ResourceModule() { return AfxGetApp() ? AfxGetApp()->m_hInstance : GetModuleHandleW(nullptr); }
-
 // A string resource in the process code page; empty when there is none.
 std::string LoadStringAnsi(UINT id) {
   const wchar_t* text = nullptr;
-  const int length = LoadStringW(ResourceModule(), id, reinterpret_cast<LPWSTR>(&text), 0);
+  const int length = LoadStringW(DialogResourceModule(), id, reinterpret_cast<LPWSTR>(&text), 0);
   if (length <= 0 || !text) return {};
   return WideToAnsi(std::wstring_view(text, static_cast<std::size_t>(length)));
 }
@@ -61,7 +58,7 @@ CConverterDlg::CConverterDlg(const ConverterDlgServices& services, HWND parent)
     : CDialog(IDD_CONVERTER_DIALOG, parent),
       m_nSelected(0),
       m_bByDirectory(FALSE),
-      m_hIcon(LoadIconW(ResourceModule(), MAKEINTRESOURCEW(IDR_MAINFRAME))),
+      m_hIcon(LoadIconW(DialogResourceModule(), MAKEINTRESOURCEW(IDR_MAINFRAME))),
       m_filePicker(services.filePicker),
       m_folderPicker(services.folderPicker),
       m_messages(services.messages ? services.messages : &m_boxSink) {

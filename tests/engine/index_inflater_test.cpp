@@ -29,8 +29,8 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 const unsigned char* Bytes(const std::string& s) {
-  static const unsigned char nothing = 0;  // zlib wants a valid pointer even for no bytes
-  return s.empty() ? &nothing : reinterpret_cast<const unsigned char*>(s.data());
+  static const unsigned char kNothing = 0;  // zlib wants a valid pointer even for no bytes
+  return s.empty() ? &kNothing : reinterpret_cast<const unsigned char*>(s.data());
 }
 
 // What the index step answered when it inflated the whole index with uncompress.

@@ -28,49 +28,49 @@ struct Case {
 
 std::string ToCp936(std::string_view utf8) {
   // 淺 ends in the byte 0x5C; 丄 in 0x41 ('A') and 乤 in 0x61 ('a').
-  static const std::map<std::string, std::string, std::less<>> gbk = {
+  static const std::map<std::string, std::string, std::less<>> kGbk = {
       {"书库", "\xCA\xE9\xBF\xE2"}, {"淺", "\x9C\x5C"}, {"丄", "\x81\x41"}, {"乤", "\x81\x61"}};
   std::string text(utf8);
-  for (const auto& [from, to] : gbk) {
+  for (const auto& [from, to] : kGbk) {
     for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
   }
   return text;
 }
 
 const std::vector<Case>& Cases() {
-  constexpr NameMatching exact = NameMatching::Bytewise;
-  constexpr NameMatching folding = NameMatching::IgnoringCase;
-  static const std::vector<Case> cases = {
-      {"a.ebk and a.ebk2 picked together", {"D:\\书库\\a.txt", "D:\\书库\\a.txt"}, exact,
+  constexpr NameMatching kExact = NameMatching::Bytewise;
+  constexpr NameMatching kFolding = NameMatching::IgnoringCase;
+  static const std::vector<Case> kCases = {
+      {"a.ebk and a.ebk2 picked together", {"D:\\书库\\a.txt", "D:\\书库\\a.txt"}, kExact,
        {"D:\\书库\\a.txt", "D:\\书库\\a (2).txt"}},
       {"one name from three folders, flattened", {"D:\\out\\a.txt", "D:\\out\\b.txt", "D:\\out\\a.txt", "D:\\out\\a.txt"},
-       exact, {"D:\\out\\a.txt", "D:\\out\\b.txt", "D:\\out\\a (2).txt", "D:\\out\\a (3).txt"}},
-      {"the same book picked twice", {"D:\\a.txt", "D:\\a.txt"}, exact, {"D:\\a.txt", "D:\\a (2).txt"}},
-      {"distinct names stay as they are", {"D:\\a.txt", "D:\\b.txt", "E:\\a.txt"}, exact, {"D:\\a.txt", "D:\\b.txt", "E:\\a.txt"}},
-      {"a later book's own name is no free number", {"a.txt", "a.txt", "a (2).txt"}, exact,
+       kExact, {"D:\\out\\a.txt", "D:\\out\\b.txt", "D:\\out\\a (2).txt", "D:\\out\\a (3).txt"}},
+      {"the same book picked twice", {"D:\\a.txt", "D:\\a.txt"}, kExact, {"D:\\a.txt", "D:\\a (2).txt"}},
+      {"distinct names stay as they are", {"D:\\a.txt", "D:\\b.txt", "E:\\a.txt"}, kExact, {"D:\\a.txt", "D:\\b.txt", "E:\\a.txt"}},
+      {"a later book's own name is no free number", {"a.txt", "a.txt", "a (2).txt"}, kExact,
        {"a.txt", "a (3).txt", "a (2).txt"}},
-      {"an earlier book's own name is no free number", {"a (2).txt", "a.txt", "a.txt"}, exact,
+      {"an earlier book's own name is no free number", {"a (2).txt", "a.txt", "a.txt"}, kExact,
        {"a (2).txt", "a.txt", "a (3).txt"}},
-      {"a numbered name clashing in turn gets its own number", {"a.txt", "a.txt", "a (2).txt", "a (2).txt"}, exact,
+      {"a numbered name clashing in turn gets its own number", {"a.txt", "a.txt", "a (2).txt", "a (2).txt"}, kExact,
        {"a.txt", "a (3).txt", "a (2).txt", "a (2) (2).txt"}},
-      {"case differs: two files where case counts", {"D:\\A.TXT", "D:\\a.txt"}, exact, {"D:\\A.TXT", "D:\\a.txt"}},
-      {"case differs: one file where it does not", {"D:\\A.TXT", "d:\\a.txt", "D:\\a.TXT"}, folding,
+      {"case differs: two files where case counts", {"D:\\A.TXT", "D:\\a.txt"}, kExact, {"D:\\A.TXT", "D:\\a.txt"}},
+      {"case differs: one file where it does not", {"D:\\A.TXT", "d:\\a.txt", "D:\\a.TXT"}, kFolding,
        {"D:\\A.TXT", "d:\\a (2).txt", "D:\\a (3).TXT"}},
-      {"a free number is checked ignoring case too", {"a.txt", "A.txt", "A (2).TXT"}, folding,
+      {"a free number is checked ignoring case too", {"a.txt", "A.txt", "A (2).TXT"}, kFolding,
        {"a.txt", "A (3).txt", "A (2).TXT"}},
-      {"the number goes before the last dot only", {"D:\\a.b.txt", "D:\\a.b.txt"}, exact, {"D:\\a.b.txt", "D:\\a.b (2).txt"}},
-      {"a name without extension gets the number behind it", {"D:\\my.books\\readme", "D:\\my.books\\readme"}, exact,
+      {"the number goes before the last dot only", {"D:\\a.b.txt", "D:\\a.b.txt"}, kExact, {"D:\\a.b.txt", "D:\\a.b (2).txt"}},
+      {"a name without extension gets the number behind it", {"D:\\my.books\\readme", "D:\\my.books\\readme"}, kExact,
        {"D:\\my.books\\readme", "D:\\my.books\\readme (2)"}},
-      {"a name that is all extension", {"D:\\.txt", "D:\\.txt"}, exact, {"D:\\.txt", "D:\\ (2).txt"}},
-      {"the second byte 0x5C is no separator hiding the dot", {"D:\\a.淺b", "D:\\a.淺b"}, exact,
+      {"a name that is all extension", {"D:\\.txt", "D:\\.txt"}, kExact, {"D:\\.txt", "D:\\ (2).txt"}},
+      {"the second byte 0x5C is no separator hiding the dot", {"D:\\a.淺b", "D:\\a.淺b"}, kExact,
        {"D:\\a.淺b", "D:\\a (2).淺b"}},
-      {"a folder ending in 0x5C keeps its files' extensions", {"D:\\x.淺\\书库", "D:\\x.淺\\书库"}, exact,
+      {"a folder ending in 0x5C keeps its files' extensions", {"D:\\x.淺\\书库", "D:\\x.淺\\书库"}, kExact,
        {"D:\\x.淺\\书库", "D:\\x.淺\\书库 (2)"}},
-      {"second bytes 0x41 and 0x61 are no letters to fold", {"D:\\丄.txt", "D:\\乤.txt"}, folding,
+      {"second bytes 0x41 and 0x61 are no letters to fold", {"D:\\丄.txt", "D:\\乤.txt"}, kFolding,
        {"D:\\丄.txt", "D:\\乤.txt"}},
-      {"nothing wanted", {}, folding, {}},
+      {"nothing wanted", {}, kFolding, {}},
   };
-  return cases;
+  return kCases;
 }
 
 Names Encoded(const Names& names) {

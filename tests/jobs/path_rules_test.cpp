@@ -15,7 +15,7 @@
 
 namespace {
 
-enum class Rule { FileNameOf, MakeTextFileName, JoinPath };
+enum class Rule { FileNameOf, MakeTextFileName, JoinPath, ParentFolder };
 
 // Written with backslashes and in UTF-8; each syntax's test turns them into its own bytes.
 struct Case {
@@ -26,7 +26,7 @@ struct Case {
 };
 
 const std::vector<Case>& Cases() {
-  static const std::vector<Case> cases = {
+  static const std::vector<Case> kCases = {
       {Rule::MakeTextFileName, "D:\\书库\\三国演义.ebk", "", "D:\\书库\\三国演义.txt"},
       {Rule::MakeTextFileName, "D:\\书库\\a.b.EBK2", "", "D:\\书库\\a.b.txt"},
       {Rule::MakeTextFileName, "D:\\my.books\\book.ebk", "", "D:\\my.books\\book.txt"},
@@ -44,8 +44,20 @@ const std::vector<Case>& Cases() {
       {Rule::JoinPath, "D:\\书库", "a.txt", "D:\\书库\\a.txt"},
       {Rule::JoinPath, "C:\\", "a.txt", "C:\\a.txt"},
       {Rule::JoinPath, "D:\\淺", "a.txt", "D:\\淺\\a.txt"},
+      {Rule::ParentFolder, "D:\\书库\\三国演义", "", "D:\\书库"},
+      // A folder written with separators at its end is the same folder.
+      {Rule::ParentFolder, "D:\\书库\\三国演义\\", "", "D:\\书库"},
+      {Rule::ParentFolder, "D:\\书库\\\\", "", "D:"},
+      // No separator, or only the root's: nothing above to create.
+      {Rule::ParentFolder, "书库", "", ""},
+      {Rule::ParentFolder, "\\书库", "", ""},
+      {Rule::ParentFolder, "\\", "", ""},
+      {Rule::ParentFolder, "", "", ""},
+      // 0x5C closing a double-byte character is no separator: the last component is all of 淺a.
+      {Rule::ParentFolder, "D:\\x\\淺a", "", "D:\\x"},
+      {Rule::ParentFolder, "D:\\淺\\a", "", "D:\\淺"},
   };
-  return cases;
+  return kCases;
 }
 
 // Rewrites a case's text into one syntax: its separator and its encoding of the Chinese names.
@@ -59,6 +71,8 @@ std::string Apply(Rule rule, const std::string& input, const std::string& name, 
       return syntax ? MakeTextFileName(input, *syntax) : MakeTextFileName(input);
     case Rule::JoinPath:
       return syntax ? JoinPath(input, name, *syntax) : JoinPath(input, name);
+    case Rule::ParentFolder:
+      return syntax ? ParentFolder(input, *syntax) : ParentFolder(input);
   }
   return {};
 }
@@ -73,10 +87,10 @@ void CheckTable(Encoder encode, const PathSyntax* syntax) {
 }
 
 std::string ToCp936(std::string_view utf8) {
-  static const std::map<std::string, std::string, std::less<>> gbk = {
+  static const std::map<std::string, std::string, std::less<>> kGbk = {
       {"书库", "\xCA\xE9\xBF\xE2"}, {"三国演义", "\xC8\xFD\xB9\xFA\xD1\xDD\xD2\xE5"}, {"淺", "\x9C\x5C"}};
   std::string text(utf8);
-  for (const auto& [from, to] : gbk) {
+  for (const auto& [from, to] : kGbk) {
     for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
       text.replace(at, from.size(), to);
     }

@@ -8,6 +8,7 @@
 
 #include "tests/ui/ui_harness_win.h"
 #include "ui/converter_dlg.h"
+#include "ui/converter_rules.h"
 #include "ui/framework/app_win.h"
 #include "ui/framework/shell_rules.h"
 #include "ui/resource.h"

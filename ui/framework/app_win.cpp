@@ -68,7 +68,13 @@ BOOL CWinApp::CallHelpViewer(HWND owner, const std::string& helpFile, UINT comma
   return ::WinHelpA(owner, helpFile.c_str(), command, data);
 }
 
+void CWinApp::OnDialogGone(const CDialog* dialog) {
+  if (m_pMainWnd == dialog) m_pMainWnd = nullptr;
+}
+
 CWinApp* AfxGetApp() { return g_application; }
+
+CDialogHost* DialogHost() { return g_application; }
 
 void Enable3dControlsStatic() {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};

@@ -7,30 +7,37 @@
 
 #include <string>
 
+#include "ui/framework/dialog_host_win.h"
+
 class CDialog;
 
-class CWinApp {
+class CWinApp : public CDialogHost {
 public:
-  CWinApp();  // becomes the application object that AfxGetApp returns
-  virtual ~CWinApp();
+  CWinApp();  // becomes the application object that AfxGetApp and DialogHost return
+  ~CWinApp() override;
   CWinApp(const CWinApp&) = delete;
   CWinApp& operator=(const CWinApp&) = delete;
 
   virtual BOOL InitInstance();
   virtual int ExitInstance();
   // The Help command: opens the help topic of the dialog in front.
-  virtual void OnHelp();
+  void OnHelp() override;
   // Asks the help viewer for a topic of the help file; tells the user when it cannot be started.
   void WinHelp(ULONG_PTR data, UINT command = HELP_CONTEXT);
 
   // The program file's name without folder and extension, as a wide string and in the process code page.
-  const std::wstring& DisplayNameWide() const { return m_displayName; }
+  const std::wstring& DisplayNameWide() const override { return m_displayName; }
   std::string DisplayName() const;
   // The program's path with ".HLP" in place of its extension.
   std::string HelpFilePath() const;
 
   HINSTANCE m_hInstance;
   CDialog* m_pMainWnd = nullptr;  // cleared when that dialog's window goes away
+
+  // What the dialogs ask of the application.
+  HINSTANCE ResourceModule() const override { return m_hInstance; }
+  CDialog* MainDialog() const override { return m_pMainWnd; }
+  void OnDialogGone(const CDialog* dialog) override;
 
 protected:
   // Starts the system help viewer; FALSE when it cannot be started.

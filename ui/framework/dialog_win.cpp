@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "ui/framework/app_win.h"
 #include "ui/framework/data_exchange_win.h"
+#include "ui/framework/dialog_host_win.h"
 #include "ui/framework/readable_font_win.h"
 #include "ui/framework/text_win.h"
 
@@ -32,13 +32,23 @@ bool ReturnsResultDirectly(UINT message) {
   }
 }
 
+CDialog* MainDialog() {
+  CDialogHost* host = DialogHost();
+  return host ? host->MainDialog() : nullptr;
+}
+
 HWND DefaultOwner(const CDialog* self) {
-  CWinApp* app = AfxGetApp();
-  if (!app || !app->m_pMainWnd || app->m_pMainWnd == self) return nullptr;
-  return app->m_pMainWnd->GetSafeHwnd();
+  CDialog* main = MainDialog();
+  if (!main || main == self) return nullptr;
+  return main->GetSafeHwnd();
 }
 
 }  // namespace
+
+HINSTANCE DialogResourceModule() {
+  CDialogHost* host = DialogHost();
+  return host ? host->ResourceModule() : GetModuleHandleW(nullptr);
+}
 
 CDialog::CDialog(UINT templateId, HWND parent) : m_templateId(templateId), m_parent(parent) {}
 
@@ -52,7 +62,7 @@ CDialog::~CDialog() {
 
 INT_PTR CDialog::DoModal() {
   HWND owner = m_parent ? m_parent : DefaultOwner(this);
-  HINSTANCE module = AfxGetApp() ? AfxGetApp()->m_hInstance : GetModuleHandleW(nullptr);
+  HINSTANCE module = DialogResourceModule();
   // Where the template's face cannot show its texts, the dialog is made from a copy naming one that can.
   const std::vector<DWORD> readable = ReadableDialogTemplate(module, m_templateId);
   m_modal = true;
@@ -68,7 +78,7 @@ INT_PTR CDialog::DoModal() {
 bool CDialog::Create(HWND parent) {
   if (parent) m_parent = parent;
   m_modal = false;
-  HINSTANCE module = AfxGetApp() ? AfxGetApp()->m_hInstance : GetModuleHandleW(nullptr);
+  HINSTANCE module = DialogResourceModule();
   const std::vector<DWORD> readable = ReadableDialogTemplate(module, m_templateId);
   HWND window =
       readable.empty()
@@ -95,8 +105,8 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate) {
 }
 
 void CDialog::MessageBoxUtf8(std::string_view utf8Text) {
-  CWinApp* app = AfxGetApp();
-  const std::wstring caption = app ? app->DisplayNameWide() : std::wstring();
+  CDialogHost* host = DialogHost();
+  const std::wstring caption = host ? host->DisplayNameWide() : std::wstring();
   ReadableMessageBox(m_hWnd, Utf8ToWide(utf8Text), caption, MB_OK);
 }
 
@@ -131,7 +141,7 @@ void CDialog::Detach() {
   if (!m_hWnd) return;
   RemovePropW(m_hWnd, kDialogProperty);
   SetWindowLongPtrW(m_hWnd, DWLP_USER, 0);
-  if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
+  if (CDialogHost* host = DialogHost()) host->OnDialogGone(this);
   m_hWnd = nullptr;
 }
 
@@ -161,8 +171,8 @@ void CDialog::OnHelpRequest(const HELPINFO* info) {
   if (!info || info->iContextType != HELPINFO_WINDOW) return;
   if (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return;
   if (GetWindowLongPtrW(m_hWnd, GWL_STYLE) & WS_CHILD) return;
-  CWinApp* app = AfxGetApp();
-  HWND target = (app && app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd()) ? app->m_pMainWnd->GetSafeHwnd() : m_hWnd;
+  CDialog* main = MainDialog();
+  HWND target = (main && main->GetSafeHwnd()) ? main->GetSafeHwnd() : m_hWnd;
   SendMessageW(target, WM_COMMAND, MAKEWPARAM(ID_HELP, 0), 0);
 }
 
@@ -212,7 +222,7 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         OnCancel();
         return TRUE;
       case ID_HELP:
-        if (CWinApp* app = AfxGetApp()) app->OnHelp();
+        if (CDialogHost* host = DialogHost()) host->OnHelp();
         return TRUE;
       default:
         break;

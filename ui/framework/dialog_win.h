@@ -14,6 +14,10 @@ class CDataExchange;
 // The Help command that F1 turns into; the application answers it.
 inline constexpr WORD ID_HELP = 0xE146;
 
+// The module whose resources hold the dialogs: the application's, or the program file's own when there
+// is no application object.
+HINSTANCE DialogResourceModule();
+
 class CDialog {
 public:
   explicit CDialog(UINT templateId, HWND parent = nullptr);

@@ -16,17 +16,4 @@ std::wstring HelpFileFromModulePath(std::wstring_view modulePath);
 // Help context of a dialog template.
 constexpr unsigned long HelpContextOfTemplate(unsigned templateId) { return 0x20000UL + templateId; }
 
-// Whether a system command is the about item: the low four bits and the bits above 15 do not count.
-constexpr bool IsAboutCommand(unsigned long long nID) { return (nID & 0xFFF0) == 0x0010; }
-
-// Top-left corner at which the minimised window draws its icon, centred in the client area,
-// rounding as signed integer division does (toward zero).
-struct IconPosition {
-  int x;
-  int y;
-};
-constexpr IconPosition MinimisedIconPosition(int clientWidth, int clientHeight, int iconWidth, int iconHeight) {
-  return {(clientWidth - iconWidth + 1) / 2, (clientHeight - iconHeight + 1) / 2};
-}
-
 #endif
