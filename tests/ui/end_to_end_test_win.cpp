@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "jobs/wide_text_win.h"
+#include "tests/support/byte_order_marks.h"
 #include "tests/support/ebk2_builder.h"
 
 namespace {
@@ -192,7 +193,7 @@ TEST(PagewispProgram, ConvertsABookDroppedOntoItsWindow) {
   EXPECT_EQ(TextOf(GetDlgItem(main, 1000)), source + L" ");
   SendMessageW(main, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(main, IDOK)));
   EXPECT_EQ(WaitForFinalCaption(main), kTitle + L" - 文件转换成功！");
-  EXPECT_EQ(ReadFileBytes(folder + L"\\한글 落.txt"), "\xFF\xFE" + testsupport::Utf16Le("落花"));
+  EXPECT_EQ(ReadFileBytes(folder + L"\\한글 落.txt"), testsupport::kUtf16LeBom + testsupport::Utf16Le("落花"));
   Close(program, main);
 }
 
@@ -240,7 +241,7 @@ TEST(PagewispProgram, ConvertsABookNamedOutsideTheSystemCodePageThroughItsWindow
     while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) written.append(buffer, got);
     CloseHandle(file);
   }
-  EXPECT_EQ(written, "\xFF\xFE" + testsupport::Utf16Le(text));
+  EXPECT_EQ(written, testsupport::kUtf16LeBom + testsupport::Utf16Le(text));
 
   // Closing the window ends the process.
   PostMessageW(main, WM_CLOSE, 0, 0);
