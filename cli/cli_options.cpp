@@ -6,6 +6,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "pagewisp_version.h"  // made by the build from project()'s version
+
 const char* const kUsageLine =
     "Usage: pagewisp-cli [OPTIONS] BOOK... | BOOK -o TARGET | -r FOLDER [-o TARGET_FOLDER [--keep-tree]]";
 
@@ -145,7 +147,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, unsigned d
     if (version) {
       ParsedCommandLine parsed;
       parsed.kind = ParsedCommandLine::Kind::Version;
-      parsed.text = std::string("pagewisp-cli ") + PAGEWISP_VERSION;
+      parsed.text = std::string("pagewisp-cli ") + PAGEWISP_VERSION_TEXT;
       return parsed;
     }
     options.encoding = *ParseEncodingName(encodingName);

@@ -12,6 +12,7 @@
 #include "engine/converter.h"
 #include "engine/ebk2_format.h"
 #include "engine/utf8_transcoder.h"
+#include "tests/support/byte_order_marks.h"
 #include "tests/support/ebk2_builder.h"
 
 namespace {
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(testsupport::ReadFile(kBook) == std::string_view(reinterpret_cast<const char*>(data), size), "source changed");
 
   const std::string text16 = ReadIfThere(kUtf16Text);
-  if (rc == CONVERT_OK) Check(text16.compare(0, 2, "\xFF\xFE") == 0, "target lacks the byte-order mark");
+  if (rc == CONVERT_OK) Check(text16.compare(0, 2, testsupport::kUtf16LeBom) == 0, "target lacks the byte-order mark");
   Check(testsupport::FileExists(kUtf16Text) == testsupport::FileExists(kUtf8Text), "only one encoding created a target");
   if (text16.size() >= 2) Check(ReadIfThere(kUtf8Text) == TranscodeWhole(std::string_view(text16).substr(2)), "UTF-8 text differs");
   ReadBothTables(kBook);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/book_conversion.h"
+#include "tests/support/byte_order_marks.h"
 #include "tests/support/ebk2_builder.h"
 
 namespace {
@@ -84,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(written.textBytes == tested.textBytes, "a test run counts other text");
   if (testsupport::FileExists(kText)) {
     const std::string out = testsupport::ReadFile(kText);
-    Check(out.size() == written.textBytes + 2 && out.compare(0, 2, "\xFF\xFE") == 0, "the text file holds other text");
+    Check(out.size() == written.textBytes + 2 && out.compare(0, 2, testsupport::kUtf16LeBom) == 0, "the text file holds other text");
   } else {
     Check(tested.step == ConvertStep::Header || tested.step == ConvertStep::Index, "no text file after the index");
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/converter.h"
+#include "tests/support/byte_order_marks.h"
 #include "tests/support/ebk2_builder.h"
 
 namespace {
@@ -267,7 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (created) fail("target created before the index was read");
     return 0;
   }
-  if (want.exact && (!created || written != "\xFF\xFE" + want.text)) fail("wrong target");
-  if (!want.exact && created && written.compare(0, 2, "\xFF\xFE") != 0) fail("target without byte-order mark");
+  if (want.exact && (!created || written != testsupport::kUtf16LeBom + want.text)) fail("wrong target");
+  if (!want.exact && created && written.compare(0, 2, testsupport::kUtf16LeBom) != 0) fail("target without byte-order mark");
   return 0;
 }

@@ -2,20 +2,9 @@
 
 #include <windows.h>
 
-#include <climits>
+#include "jobs/wide_text_win.h"
 
 namespace {
-
-// The wide form the file layer turns an ANSI name into (unconvertible bytes become the same default
-// character there too, so names that differ only in them are one file indeed).
-std::wstring WideForm(std::string_view name) {
-  if (name.empty() || name.size() > INT_MAX) return std::wstring();
-  const int size = static_cast<int>(name.size());
-  const int length = MultiByteToWideChar(CP_ACP, 0, name.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-  if (length > 0) MultiByteToWideChar(CP_ACP, 0, name.data(), size, wide.data(), length);
-  return wide;
-}
 
 // Upper case by the system's ordinal table (the one CompareStringOrdinal ignores case with), so that the
 // user's locale never changes what clashes.
@@ -35,6 +24,8 @@ NameMatching NativeNameMatching() { return NameMatching::IgnoringCase; }
 
 std::string NameKey(std::string_view name, const PathSyntax&, NameMatching matching) {
   if (matching == NameMatching::Bytewise) return std::string(name);
-  const std::wstring upper = UpperCased(WideForm(name));
+  // The wide form the file layer turns an ANSI name into (unconvertible bytes become the same default
+  // character there too, so names that differ only in them are one file indeed).
+  const std::wstring upper = UpperCased(AnsiToWide(name));
   return std::string(reinterpret_cast<const char*>(upper.data()), upper.size() * sizeof(wchar_t));
 }

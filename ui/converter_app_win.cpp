@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "jobs/wide_text_win.h"
 #include "ui/converter_dlg.h"
-#include "ui/framework/text_win.h"
 
 namespace {
 

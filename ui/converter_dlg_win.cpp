@@ -5,10 +5,10 @@
 #include "jobs/directory_job.h"
 #include "jobs/file_list_job.h"
 #include "jobs/path_rules.h"
+#include "jobs/wide_text_win.h"
 #include "ui/about_dlg.h"
 #include "ui/converter_rules.h"
 #include "ui/framework/data_exchange_win.h"
-#include "ui/framework/text_win.h"
 #include "ui/resource.h"
 
 namespace {

@@ -24,9 +24,9 @@ TEST_F(CliTest, EachEncodingWritesTheBlocksTextWithBrokenUnitsReplaced) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"utf-16le", "\xFF\xFE" + raw},  // the blocks' bytes, untouched
+      {"utf-16le", testsupport::kUtf16LeBom + raw},  // the blocks' bytes, untouched
       {"utf-8", utf8},
-      {"utf-8-bom", "\xEF\xBB\xBF" + utf8},
+      {"utf-8-bom", testsupport::kUtf8Bom + utf8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.encoding);
@@ -41,7 +41,7 @@ TEST_F(CliTest, EncodingNamesAreTakenInAnyCaseAndCommonSpellings) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"UTF-8", "甲"},           {"utf8", "甲"},           {"Utf8", "甲"},
       {"utf16le", Utf16Text("甲")}, {"UTF-16", Utf16Text("甲")}, {"UTF-16LE", Utf16Text("甲")},
-      {"utf8bom", "\xEF\xBB\xBF甲"}, {"UTF-8-BOM", "\xEF\xBB\xBF甲"},
+      {"utf8bom", testsupport::kUtf8Bom + "甲"}, {"UTF-8-BOM", testsupport::kUtf8Bom + "甲"},
   };
   for (const auto& [name, expected] : cases) {
     SCOPED_TRACE(name);
@@ -80,7 +80,7 @@ TEST_F(CliTest, Utf16IsRefusedOnATerminalWithAHint) {
 
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.out.find("use --encoding utf-8, or redirect it"), std::string::npos) << run.out;
-  EXPECT_EQ(run.out.find("\xFF\xFE"), std::string::npos);
+  EXPECT_EQ(run.out.find(testsupport::kUtf16LeBom), std::string::npos);
 }
 
 }  // namespace

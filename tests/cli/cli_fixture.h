@@ -14,6 +14,7 @@
 #include "cli/file_system.h"
 #include "jobs/path_rules.h"
 #include "tests/cli/run_process.h"
+#include "tests/support/byte_order_marks.h"
 #include "tests/support/ebk2_builder.h"
 
 class CliTest : public ::testing::Test {
@@ -44,7 +45,7 @@ protected:
   static bool Exists(const std::string& path) { return PathExists(path); }
 
   // What the default output of a book holding utf8Text is.
-  static std::string Utf16Text(std::string_view utf8Text) { return "\xFF\xFE" + testsupport::Utf16Le(utf8Text); }
+  static std::string Utf16Text(std::string_view utf8Text) { return testsupport::kUtf16LeBom + testsupport::Utf16Le(utf8Text); }
 
   static std::string Cli() {
     std::string path = PAGEWISP_CLI_PATH;

@@ -80,7 +80,7 @@ TEST_F(CliTest, UsageErrorsExitTwoWithTheUsageLineAndConvertNothing) {
 TEST_F(CliTest, HelpAndVersionSucceedOnStandardOutput) {
   const auto version = Run({"--version"});
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out, "pagewisp-cli 1.2.0\n");
+  EXPECT_EQ(version.out, "pagewisp-cli " PAGEWISP_EXPECTED_VERSION "\n");
 
   const auto help = Run({"--help"});
   EXPECT_EQ(help.exitCode, 0);

@@ -92,7 +92,7 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
       EXPECT_EQ(name.find(".part"), std::string::npos) << "left behind: " << name;
       if (entry.path().extension() == ".txt") {
         ++texts;
-        EXPECT_EQ(ReadBytes(entry.path().string()), "\xFF\xFE" + utf16) << name << " is not whole";
+        EXPECT_EQ(ReadBytes(entry.path().string()), testsupport::kUtf16LeBom + utf16) << name << " is not whole";
       }
     }
     EXPECT_LT(texts, 40u) << "the run ended before the signal came";

@@ -16,6 +16,7 @@
 #endif
 
 #include "tests/engine/damaged_books.h"
+#include "tests/support/byte_order_marks.h"
 #include "tests/support/ebk2_builder.h"
 
 namespace {
@@ -26,12 +27,12 @@ using testsupport::BookSpec;
 using testsupport::BuildBook;
 using testsupport::Deflate;
 using testsupport::FileExists;
+using testsupport::kUtf16LeBom;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::Utf16Le;
 using testsupport::WriteFile;
 
-const std::string kBom = "\xFF\xFE";
 const std::string kFffd = "\xEF\xBF\xBD";
 
 #ifdef _WIN32
@@ -82,7 +83,7 @@ TEST(ConvertEbk2Book, NamesStepAndFaultOfEachDamagedBook) {
     EXPECT_EQ(onFile.systemError, 0);
     EXPECT_TRUE(onFile.damagedBlocks.empty());
     if (book.target == TargetAfter::BomAndEarlier) {
-      EXPECT_EQ(ReadFile(dir / "book.txt"), kBom + book.text);
+      EXPECT_EQ(ReadFile(dir / "book.txt"), kUtf16LeBom + book.text);
       EXPECT_EQ(onFile.textBytes, book.text.size());
     }
 
@@ -142,7 +143,7 @@ TEST(ConvertEbk2Book, SalvageLeavesOutDamagedBlocksAndReportsTheFirst) {
   EXPECT_EQ(got.damagedBlocks, (std::vector<int>{1, 4}));
   EXPECT_EQ(got.blockCount, 6);
   EXPECT_EQ(got.textBytes, good.size());
-  EXPECT_EQ(ReadFile(dir / "book.txt"), kBom + good);
+  EXPECT_EQ(ReadFile(dir / "book.txt"), kUtf16LeBom + good);
 
   const ConvertDetails tested = Convert(dir / "book.ebk2", ConvertTarget{}, true);
   EXPECT_EQ(tested.damagedBlocks, got.damagedBlocks);
@@ -151,7 +152,7 @@ TEST(ConvertEbk2Book, SalvageLeavesOutDamagedBlocksAndReportsTheFirst) {
   // Without salvage the first damaged block ends the text.
   const ConvertDetails stopped = Convert(dir / "book.ebk2", ToPath(dir / "stopped.txt"));
   ExpectFailure(stopped, CONVERT_ERR_DATA, ConvertStep::Block, ConvertFault::ChecksumMismatch, 1);
-  EXPECT_EQ(ReadFile(dir / "stopped.txt"), kBom + blocks[0]);
+  EXPECT_EQ(ReadFile(dir / "stopped.txt"), kUtf16LeBom + blocks[0]);
 }
 
 // Half a surrogate pair on each side of a block left out must not join into one character.
@@ -201,8 +202,8 @@ TEST(ConvertEbk2Book, StreamTargetIsWrittenFlushedAndLeftOpen) {
     ExpectFailure(got, CONVERT_OK, ConvertStep::None, ConvertFault::None);
     EXPECT_EQ(got.textBytes, text.size());
     const std::string expected = encoding == TextEncoding::Utf16Le
-                                     ? kBom + text
-                                     : "\xEF\xBB\xBF" + std::string(testsupport::SampleChineseText());
+                                     ? kUtf16LeBom + text
+                                     : testsupport::kUtf8Bom + std::string(testsupport::SampleChineseText());
     EXPECT_EQ(ReadFile(path), expected) << "not flushed";
     EXPECT_GE(std::fputs("end", stream), 0);
     ASSERT_EQ(std::fclose(stream), 0);

@@ -4,6 +4,7 @@
 
 #include "engine/converter.h"
 #include "tests/engine/damaged_books.h"
+#include "tests/support/byte_order_marks.h"
 #include "tests/support/ebk2_builder.h"
 
 namespace {
@@ -11,12 +12,12 @@ namespace {
 using testsupport::BookSpec;
 using testsupport::BuildBook;
 using testsupport::FileExists;
+using testsupport::kUtf8Bom;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::Utf16Le;
 using testsupport::WriteFile;
 
-const std::string kUtf8Bom = "\xEF\xBB\xBF";
 const std::string kFffd = "\xEF\xBF\xBD";
 
 ConvertResult Convert(const std::string& source, const std::string& target, TextEncoding encoding) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/engine/damaged_books.h"
+#include "tests/support/byte_order_marks.h"
 #include "tests/support/ebk2_builder.h"
 
 namespace {
@@ -16,12 +17,12 @@ using enginetest::TargetAfter;
 using testsupport::BookSpec;
 using testsupport::BuildBook;
 using testsupport::FileExists;
+using testsupport::kUtf16LeBom;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::Utf16Le;
 using testsupport::WriteFile;
 
-const std::string kBom = "\xFF\xFE";
 const std::string kOldTarget = "an older text file that must not change";
 
 ConvertResult Convert(const std::string& source, const std::string& target) {
@@ -36,7 +37,7 @@ TEST(ConvertEbk2File, WritesByteOrderMarkAndBlocksInTableOrder) {
   recipe.gapBytes = "unreferenced";
   WriteFile(dir / "book.ebk2", BuildBook(recipe));
   ASSERT_EQ(Convert(dir / "book.ebk2", dir / "book.txt"), CONVERT_OK);
-  EXPECT_EQ(ReadFile(dir / "book.txt"), kBom + Utf16Le("道可道，非常道。名可名"));
+  EXPECT_EQ(ReadFile(dir / "book.txt"), kUtf16LeBom + Utf16Le("道可道，非常道。名可名"));
 }
 
 TEST(ConvertEbk2File, ConvertsEdgeBooksExactly) {
@@ -47,7 +48,7 @@ TEST(ConvertEbk2File, ConvertsEdgeBooksExactly) {
     // An existing, longer target is replaced, not appended to.
     WriteFile(dir / "book.txt", std::string(200000, 'o'));
     ASSERT_EQ(Convert(dir / "book.ebk2", dir / "book.txt"), CONVERT_OK);
-    EXPECT_EQ(ReadFile(dir / "book.txt"), kBom + book.text);
+    EXPECT_EQ(ReadFile(dir / "book.txt"), kUtf16LeBom + book.text);
   }
 }
 
@@ -66,8 +67,8 @@ TEST(ConvertEbk2File, ReportsEachFaultAndLeavesTargetAsPromised) {
       EXPECT_EQ(ReadFile(target), kOldTarget);
       EXPECT_FALSE(FileExists(fresh));
     } else {
-      EXPECT_EQ(ReadFile(target), kBom + book.text);
-      EXPECT_EQ(ReadFile(fresh), kBom + book.text);
+      EXPECT_EQ(ReadFile(target), kUtf16LeBom + book.text);
+      EXPECT_EQ(ReadFile(fresh), kUtf16LeBom + book.text);
     }
     EXPECT_EQ(ReadFile(source), book.bytes);
   }
@@ -126,7 +127,7 @@ TEST(ConvertEbk2File, ConvertsMultiMegabyteChineseBook) {
   recipe.chapterCount = 200;
   WriteFile(dir / "book.ebk2", BuildBook(recipe));
   ASSERT_EQ(Convert(dir / "book.ebk2", dir / "book.txt"), CONVERT_OK);
-  EXPECT_TRUE(ReadFile(dir / "book.txt") == kBom + text);
+  EXPECT_TRUE(ReadFile(dir / "book.txt") == kUtf16LeBom + text);
 }
 
 // The format's positions are 32-bit signed, but a block area can reach past 2 GiB.
@@ -154,7 +155,7 @@ TEST(ConvertEbk2File, ReachesBlockBeyondTwoGigabytes) {
   if (std::fclose(f) != 0 || !written) GTEST_SKIP() << "the file system refuses a 2 GiB file";
 
   ASSERT_EQ(Convert(source, dir / "sparse.txt"), CONVERT_OK);
-  EXPECT_EQ(ReadFile(dir / "sparse.txt"), kBom + a + b);
+  EXPECT_EQ(ReadFile(dir / "sparse.txt"), kUtf16LeBom + a + b);
 }
 
 #ifndef _WIN32

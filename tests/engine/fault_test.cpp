@@ -14,6 +14,7 @@
 #endif
 
 #include "engine/converter.h"
+#include "tests/support/byte_order_marks.h"
 #include "tests/support/ebk2_builder.h"
 
 namespace {
@@ -21,11 +22,11 @@ namespace {
 using testsupport::BlockPlacement;
 using testsupport::BookSpec;
 using testsupport::FileExists;
+using testsupport::kUtf16LeBom;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
-const std::string kByteOrderMark = "\xFF\xFE";
 const std::string kEarlierText = "an earlier text file";
 
 // A few blocks of real text, one of them empty, so that cuts land in every kind of piece.
@@ -36,7 +37,7 @@ struct SmallBook {
   std::size_t indexEnd;  // first byte after the packed index
 
   std::string TextBefore(std::size_t block) const {
-    std::string text = kByteOrderMark;
+    std::string text = kUtf16LeBom;
     for (std::size_t i = 0; i < block; ++i) text += blocks[i];
     return text;
   }
@@ -142,7 +143,7 @@ TEST(BitFlipTest, EveryFlipInHeaderAndIndexGivesCleanCodeAndDocumentedTarget) {
         // Only a block can fail after the target exists: what is there is a prefix of the text.
         ASSERT_GE(at, 80u) << "a header byte that is not read reached the blocks";
         ASSERT_LT(at, 104u) << "a damaged index was accepted far enough to create the target";
-        ASSERT_EQ(out.fresh.compare(0, 2, kByteOrderMark), 0);
+        ASSERT_EQ(out.fresh.compare(0, 2, kUtf16LeBom), 0);
         ASSERT_EQ(whole.compare(0, out.fresh.size(), out.fresh), 0);
         ASSERT_LT(out.fresh.size(), whole.size());
       }
@@ -215,7 +216,7 @@ TEST(TargetFaultTest, FullFileSystemIsAWriteFailureAndKeepsWhatWasWritten) {
 
   EXPECT_EQ(ConvertEbk2File((dir / "book.ebk2").c_str(), target.c_str()), CONVERT_ERR_WRITE);
   const std::string kept = ReadFile(target);
-  const std::string whole = kByteOrderMark + text;
+  const std::string whole = kUtf16LeBom + text;
   EXPECT_LT(kept.size(), whole.size());
   EXPECT_EQ(whole.compare(0, kept.size(), kept), 0) << "the kept part is not the start of the text";
 }

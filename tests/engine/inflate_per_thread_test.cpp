@@ -13,6 +13,7 @@
 
 #include "engine/converter.h"
 #include "engine/inflate.h"
+#include "tests/support/byte_order_marks.h"
 #include "tests/support/ebk2_builder.h"
 
 #if PAGEWISP_EXPECT_LIBDEFLATE
@@ -24,6 +25,7 @@ namespace {
 using engine_detail::Inflater;
 using testsupport::BookSpec;
 using testsupport::BuildBook;
+using testsupport::kUtf16LeBom;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::Utf16Le;
@@ -88,7 +90,7 @@ TEST(InflatePerThread, ConversionsOnSeveralThreadsAtOnceKeepEachBookItsOwnText) 
       for (int round = 0; round < kRounds; ++round) {
         const std::string target = dir / ("book" + std::to_string(t) + "-" + std::to_string(round % 2) + ".txt");
         if (ConvertEbk2File(source.c_str(), target.c_str()) != CONVERT_OK ||
-            ReadFile(target) != "\xFF\xFE" + texts[t])
+            ReadFile(target) != kUtf16LeBom + texts[t])
           ++failures[t];
       }
     });

@@ -16,12 +16,14 @@
 
 #include "engine/book_conversion.h"
 #include "tests/engine/damaged_books.h"
+#include "tests/support/byte_order_marks.h"
 #include "tests/support/ebk2_builder.h"
 
 namespace {
 
 using testsupport::BookSpec;
 using testsupport::Deflate;
+using testsupport::kUtf16LeBom;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::Utf16Le;
@@ -30,7 +32,6 @@ using testsupport::WriteFile;
 // Long enough that any work kept in flight beside the block being read (a write, a read ahead) lies
 // well inside the book.
 constexpr int kBlockCount = 24;
-const std::string kBom = "\xFF\xFE";
 const std::string kFffd = "\xEF\xBF\xBD";
 const std::string kHighSurrogate("\x40\xD8", 2);
 const std::string kLowSurrogate("\x00\xDC", 2);
@@ -150,7 +151,7 @@ TEST(LongBookFailure, LateDamagedBlockEndsTextAsWhenWrittenInTurn) {
       EXPECT_EQ(got.damagedBlocks, damagedBlocks);
       EXPECT_EQ(got.textBytes, book.Utf16Of(c.kept).size());
       EXPECT_EQ(ReadFile(dir / "book.txt"),
-                encoding == TextEncoding::Utf8 ? book.Utf8Of(c.kept) : kBom + book.Utf16Of(c.kept));
+                encoding == TextEncoding::Utf8 ? book.Utf8Of(c.kept) : kUtf16LeBom + book.Utf16Of(c.kept));
     }
   }
 }
@@ -159,7 +160,7 @@ TEST(LongBookFailure, LateDamagedBlockEndsTextAsWhenWrittenInTurn) {
 TEST(LongBookFailure, BookCutInLastBlockKeepsEveryEarlierBlockOnFileAndStream) {
   const LongBook whole = MakeLongBook({});
   const std::string cut = whole.bytes.substr(0, whole.bytes.size() - 10);
-  const std::string earlier = kBom + whole.Utf16Of(BlocksBefore(kBlockCount - 1));
+  const std::string earlier = kUtf16LeBom + whole.Utf16Of(BlocksBefore(kBlockCount - 1));
   TempDir dir;
   WriteFile(dir / "book.ebk2", cut);
   const std::string textPath = dir / "book.txt";
@@ -177,7 +178,7 @@ TEST(LongBookFailure, BookCutInLastBlockKeepsEveryEarlierBlockOnFileAndStream) {
     EXPECT_EQ(got.step, ConvertStep::Block);
     EXPECT_EQ(got.fault, ConvertFault::FileEndsEarly);
     EXPECT_EQ(got.blockIndex, kBlockCount - 1);
-    EXPECT_EQ(got.textBytes, earlier.size() - kBom.size());
+    EXPECT_EQ(got.textBytes, earlier.size() - kUtf16LeBom.size());
     EXPECT_EQ(ReadFile(textPath), earlier) << "not flushed, or a block missing";
     if (stream) {
       EXPECT_EQ(std::fclose(stream), 0) << "the lent stream was closed";
@@ -245,7 +246,7 @@ TEST(LongBookFailure, TargetFillingUpMidBookIsWriteFailureBeforeAnyLaterBlock) {
       for (const auto& d : c.damaged) isDamaged = isDamaged || d.first == i;
       if (!isDamaged) written.push_back(i);
     }
-    const std::string before = kBom + book.Utf16Of(written);
+    const std::string before = kUtf16LeBom + book.Utf16Of(written);
     const std::size_t limit = before.size() + (c.fullAtItsStart ? 0 : book.blocks[c.fullInBlock].size() / 2);
     std::remove((dir / "book.txt").c_str());
     ConvertDetails got;
@@ -262,13 +263,13 @@ TEST(LongBookFailure, TargetFillingUpMidBookIsWriteFailureBeforeAnyLaterBlock) {
       EXPECT_EQ(got.fault, ConvertFault::SystemError);
       EXPECT_EQ(got.systemError, EFBIG);
       EXPECT_EQ(got.blockIndex, -1);
-      EXPECT_EQ(got.textBytes, before.size() - kBom.size());
+      EXPECT_EQ(got.textBytes, before.size() - kUtf16LeBom.size());
       EXPECT_EQ(kept.size(), limit);
       EXPECT_EQ(kept, before + book.blocks[c.fullInBlock].substr(0, limit - before.size()));
     } else {
       EXPECT_EQ(got.result, CONVERT_ERR_DATA);
       EXPECT_EQ(got.blockIndex, c.damaged.front().first);
-      EXPECT_EQ(kept, kBom + book.Utf16Of(BlocksBefore(c.damaged.front().first)));
+      EXPECT_EQ(kept, kUtf16LeBom + book.Utf16Of(BlocksBefore(c.damaged.front().first)));
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "jobs/text_encoding.h"
+#include "tests/support/byte_order_marks.h"
 #include "tests/support/ebk2_builder.h"
 
 #ifdef _WIN32
@@ -47,6 +48,6 @@ std::string BookOf(std::string_view utf8Text) {
   return testsupport::BuildBook(recipe);
 }
 
-std::string TextFileOf(std::string_view utf8Text) { return "\xFF\xFE" + testsupport::Utf16Le(utf8Text); }
+std::string TextFileOf(std::string_view utf8Text) { return testsupport::kUtf16LeBom + testsupport::Utf16Le(utf8Text); }
 
 }  // namespace nativefiles

@@ -9,29 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "jobs/wide_text_win.h"
+#include "tests/support/byte_order_marks.h"
 #include "tests/support/ebk2_builder.h"
 
 namespace {
 
 const std::wstring kTitle = L"Pagewisp转换工具";
 
-std::wstring Wide(const std::string& utf8) {
-  std::wstring wide(utf8.size(), L'\0');
-  wide.resize(static_cast<std::size_t>(
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), static_cast<int>(wide.size()))));
-  return wide;
-}
-
-std::wstring WideFromAnsi(const std::string& ansi) {
-  std::wstring wide(ansi.size(), L'\0');
-  wide.resize(static_cast<std::size_t>(
-      MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), static_cast<int>(wide.size()))));
-  return wide;
-}
-
 // The build gives a Unix path; Wine shows the Unix root as drive Z:.
 std::wstring ProgramPath() {
-  std::wstring path = Wide(PAGEWISP_EXE);
+  std::wstring path = Utf8ToWide(PAGEWISP_EXE);
   if (!path.empty() && path[0] == L'/') {
     for (wchar_t& c : path)
       if (c == L'/') c = L'\\';
@@ -163,7 +151,7 @@ bool IsChecked(HWND main, int id) { return SendMessageW(GetDlgItem(main, id), BM
 // Open with, Send To and a drop onto the program's icon all start it with the paths as arguments.
 TEST(PagewispProgram, StartsWithTheBooksOrTheFolderNamedOnItsCommandLinePicked) {
   testsupport::TempDir dir;
-  const std::wstring folder = WideFromAnsi(dir.path());
+  const std::wstring folder = AnsiToWide(dir.path());
   const std::wstring a = folder + L"\\한글 a.ebk2", b = folder + L"\\b.ebk";
   {
     Running program;
@@ -189,7 +177,7 @@ TEST(PagewispProgram, StartsWithTheBooksOrTheFolderNamedOnItsCommandLinePicked) 
 
 TEST(PagewispProgram, ConvertsABookDroppedOntoItsWindow) {
   testsupport::TempDir dir;
-  const std::wstring folder = WideFromAnsi(dir.path());
+  const std::wstring folder = AnsiToWide(dir.path());
   const std::wstring source = folder + L"\\한글 落.ebk2";
   WriteBook(source, "落花");
   Running program;
@@ -205,14 +193,14 @@ TEST(PagewispProgram, ConvertsABookDroppedOntoItsWindow) {
   EXPECT_EQ(TextOf(GetDlgItem(main, 1000)), source + L" ");
   SendMessageW(main, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(main, IDOK)));
   EXPECT_EQ(WaitForFinalCaption(main), kTitle + L" - 文件转换成功！");
-  EXPECT_EQ(ReadFileBytes(folder + L"\\한글 落.txt"), "\xFF\xFE" + testsupport::Utf16Le("落花"));
+  EXPECT_EQ(ReadFileBytes(folder + L"\\한글 落.txt"), testsupport::kUtf16LeBom + testsupport::Utf16Le("落花"));
   Close(program, main);
 }
 
 // A name outside code page 936: only a program running with the UTF-8 code page can open it.
 TEST(PagewispProgram, ConvertsABookNamedOutsideTheSystemCodePageThroughItsWindow) {
   testsupport::TempDir dir;
-  const std::wstring folder = WideFromAnsi(dir.path());
+  const std::wstring folder = AnsiToWide(dir.path());
   const std::wstring source = folder + L"\\한글 书.ebk2";
   const std::wstring target = folder + L"\\한글 书.txt";
   const std::string text = std::string(testsupport::SampleChineseText());
@@ -253,7 +241,7 @@ TEST(PagewispProgram, ConvertsABookNamedOutsideTheSystemCodePageThroughItsWindow
     while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) written.append(buffer, got);
     CloseHandle(file);
   }
-  EXPECT_EQ(written, "\xFF\xFE" + testsupport::Utf16Le(text));
+  EXPECT_EQ(written, testsupport::kUtf16LeBom + testsupport::Utf16Le(text));
 
   // Closing the window ends the process.
   PostMessageW(main, WM_CLOSE, 0, 0);

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "jobs/wide_text_win.h"
 #include "tests/ui/ui_harness_win.h"
 #include "ui/converter_dlg.h"
 #include "ui/framework/app_win.h"
 #include "ui/framework/shell_rules.h"
-#include "ui/framework/text_win.h"
 #include "ui/resource.h"
 
 namespace {

@@ -214,12 +214,19 @@ TEST(Resources, VersionBlockCarriesEveryKeyInOrder) {
   std::vector<unsigned char> block(size);
   ASSERT_TRUE(GetFileVersionInfoW(path, 0, size, block.data()));
 
+  // project()'s version, as the build passes it: the resource must follow a change there alone.
+  constexpr DWORD kMajor = PAGEWISP_EXPECTED_VERSION_MAJOR, kMinor = PAGEWISP_EXPECTED_VERSION_MINOR,
+                  kPatch = PAGEWISP_EXPECTED_VERSION_PATCH;
+  const std::wstring versionText =
+      std::to_wstring(kMajor) + L", " + std::to_wstring(kMinor) + L", " + std::to_wstring(kPatch) + L", 0";
+
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
   ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-  EXPECT_EQ(fixed->dwFileVersionMS, 0x00010002u);
-  EXPECT_EQ(fixed->dwFileVersionLS, 0u);
-  EXPECT_EQ(fixed->dwProductVersionMS, 0x00010002u);
+  EXPECT_EQ(fixed->dwFileVersionMS, (kMajor << 16) | kMinor);
+  EXPECT_EQ(fixed->dwFileVersionLS, kPatch << 16);
+  EXPECT_EQ(fixed->dwProductVersionMS, (kMajor << 16) | kMinor);
+  EXPECT_EQ(fixed->dwProductVersionLS, kPatch << 16);
   EXPECT_EQ(fixed->dwFileFlagsMask, 0x3Fu);
   EXPECT_EQ(fixed->dwFileFlags, 0u);
   EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
@@ -235,14 +242,14 @@ TEST(Resources, VersionBlockCarriesEveryKeyInOrder) {
       {L"Comments", L""},
       {L"CompanyName", L""},
       {L"FileDescription", L"Pagewisp Microsoft 基础类应用程序"},
-      {L"FileVersion", L"1, 2, 0, 0"},
+      {L"FileVersion", versionText},
       {L"InternalName", L"Pagewisp"},
       {L"LegalCopyright", L"*"},
       {L"LegalTrademarks", L""},
       {L"OriginalFilename", L"Pagewisp.EXE"},
       {L"PrivateBuild", L""},
       {L"ProductName", L"Pagewisp 应用程序"},
-      {L"ProductVersion", L"1, 2, 0, 0"},
+      {L"ProductVersion", versionText},
       {L"SpecialBuild", L""},
   };
   const auto* raw = reinterpret_cast<const wchar_t*>(block.data());

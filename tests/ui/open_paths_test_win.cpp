@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/wide_text_win.h"
 #include "tests/jobs/native_files.h"
 #include "tests/support/ebk2_builder.h"
 #include "tests/ui/ui_harness_win.h"
@@ -46,7 +47,7 @@ protected:
   // A real WM_DROPFILES, as the shell sends it; the dialog frees the drop.
   void Drop(const std::vector<std::string>& utf8Names) {
     std::vector<std::wstring> paths;
-    for (const std::string& name : utf8Names) paths.push_back(uitest::Wide(Utf8Of(dir.path()) + "\\" + name));
+    for (const std::string& name : utf8Names) paths.push_back(Utf8ToWide(Utf8Of(dir.path()) + "\\" + name));
     SendMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(uitest::MakeDrop(paths)), 0);
   }
   std::string Expand(std::string text) const {

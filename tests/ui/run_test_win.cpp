@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "jobs/wide_text_win.h"
 #include "tests/jobs/native_files.h"
 #include "tests/support/ebk2_builder.h"
 #include "tests/ui/ui_harness_win.h"
@@ -103,7 +104,7 @@ TEST_F(ConversionRunDialog, RunRefusesEveryInputUntilItsEndThenShowsTheOutcomeAs
     SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDC_BROWSE_SOURCE, BN_CLICKED), 0);
     picksAfterClick = files.calls;
     SendMessageW(hwnd, WM_DROPFILES,
-                 reinterpret_cast<WPARAM>(uitest::MakeDrop({uitest::Wide(uitest::Utf8Of(dir / "a.ebk2"))})), 0);
+                 reinterpret_cast<WPARAM>(uitest::MakeDrop({Utf8ToWide(uitest::Utf8Of(dir / "a.ebk2"))})), 0);
     pickAfterDrop = dlg->m_arrSelected.size();
     {
       uitest::ModalWatcher watcher(hwnd, [](HWND box) { PostMessageW(box, WM_COMMAND, IDCANCEL, 0); });

@@ -5,28 +5,11 @@
 #include <cstring>
 
 #include "jobs/text_encoding.h"
+#include "jobs/wide_text_win.h"
 
 namespace uitest {
 
 namespace {
-
-std::string WideToUtf8(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                         nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length, nullptr,
-                      nullptr);
-  return utf8;
-}
-
-std::wstring Utf8ToWideText(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-  return wide;
-}
 
 std::wstring ClassOf(HWND window) {
   wchar_t name[64] = {};
@@ -70,7 +53,7 @@ bool IsReadOnly(HWND dialog, int id) { return (GetWindowLongW(GetDlgItem(dialog,
 bool IsShown(HWND dialog, int id) { return (GetWindowLongW(GetDlgItem(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0; }
 
 void SetItemText(HWND dialog, int id, const std::string& utf8) {
-  SetWindowTextW(GetDlgItem(dialog, id), Utf8ToWideText(utf8).c_str());
+  SetWindowTextW(GetDlgItem(dialog, id), Utf8ToWide(utf8).c_str());
 }
 
 void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
@@ -111,8 +94,6 @@ HGLOBAL MakeDrop(const std::vector<std::wstring>& paths) {
   GlobalUnlock(block);
   return block;
 }
-
-std::wstring Wide(const std::string& utf8) { return Utf8ToWideText(utf8); }
 
 void PressKey(HWND box, WPARAM key) {
   HWND focus = GetFocus();

@@ -93,7 +93,6 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 60000);
 // A drop of these paths as the shell makes it: a movable global block with DROPFILES and the wide
 // paths, each ended by a zero and the whole by a second one. The receiver of WM_DROPFILES frees it.
 HGLOBAL MakeDrop(const std::vector<std::wstring>& paths);
-std::wstring Wide(const std::string& utf8);
 
 // Ways to close a dialog box as a user does.
 void PressKey(HWND box, WPARAM key);  // posted to the box's focused control, or the box

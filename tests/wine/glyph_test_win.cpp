@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "jobs/wide_text_win.h"
 #include "tests/ui/ui_harness_win.h"
 #include "ui/converter_dlg.h"
 #include "ui/framework/app_win.h"
@@ -25,13 +26,6 @@ std::wstring TextOf(HWND window) {
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
   return text;
-}
-
-std::string Utf8(const std::wstring& wide) {
-  std::string utf8(wide.size() * 3 + 1, '\0');
-  utf8.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()),
-                                                           utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr)));
-  return utf8;
 }
 
 // Wine draws captions itself only for windows it leaves unmanaged; otherwise the window manager
@@ -166,11 +160,11 @@ std::vector<std::string> WindowsWithoutGlyphs(HWND root) {
     for (std::size_t i = 0; i < glyphs.size(); ++i)
       if (result == GDI_ERROR || glyphs[i] == 0xFFFF) missing.push_back(text[i]);
     if (!missing.empty()) {
-      faults.push_back(Utf8(std::wstring(kind) + L" \"" + text + L"\" in " + face + L" lacks " + missing));
+      faults.push_back(WideToUtf8(std::wstring(kind) + L" \"" + text + L"\" in " + face + L" lacks " + missing));
       continue;
     }
     const std::wstring thin = ThinCharacters(font, text);
-    if (!thin.empty()) faults.push_back(Utf8(std::wstring(kind) + L" \"" + text + L"\" in " + face + L" draws " + thin + L" thin"));
+    if (!thin.empty()) faults.push_back(WideToUtf8(std::wstring(kind) + L" \"" + text + L"\" in " + face + L" draws " + thin + L" thin"));
   }
   return faults;
 }
@@ -258,13 +252,13 @@ std::vector<std::string> ClippedTexts(HWND root) {
     DeleteDC(dc);
 
     if (ink.right <= ink.left) {
-      faults.push_back(Utf8(L"Static \"" + text + L"\" draws nothing"));
+      faults.push_back(WideToUtf8(L"Static \"" + text + L"\" draws nothing"));
       continue;
     }
     if (measured.right <= client.right && measured.bottom <= client.bottom && ink.left >= 0 && ink.top >= 0 &&
         ink.right <= client.right && ink.bottom <= client.bottom)
       continue;
-    faults.push_back(Utf8(L"Static \"" + text + L"\" in " + std::to_wstring(client.right) + L"x" +
+    faults.push_back(WideToUtf8(L"Static \"" + text + L"\" in " + std::to_wstring(client.right) + L"x" +
                           std::to_wstring(client.bottom) + L" is laid out in " + std::to_wstring(measured.right) +
                           L"x" + std::to_wstring(measured.bottom) + L" and draws from (" +
                           std::to_wstring(ink.left) + L"," + std::to_wstring(ink.top) + L") to (" +
@@ -297,7 +291,7 @@ std::vector<std::string> OverlappedTexts(HWND root) {
       if (_wcsicmp(kind, L"Static") == 0 && (GetWindowLongW(other, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
           !SendMessageW(other, STM_GETICON, 0, 0))
         continue;
-      faults.push_back(Utf8(L"Static \"" + TextOf(text) + L"\" is overlapped by " + kind + L" \"" + TextOf(other) + L"\""));
+      faults.push_back(WideToUtf8(L"Static \"" + TextOf(text) + L"\" is overlapped by " + kind + L" \"" + TextOf(other) + L"\""));
     }
   }
   return faults;

@@ -2,10 +2,10 @@
 
 #include <commctrl.h>
 
+#include "jobs/wide_text_win.h"
 #include "ui/framework/dialog_win.h"
 #include "ui/framework/readable_font_win.h"
 #include "ui/framework/shell_rules.h"
-#include "ui/framework/text_win.h"
 
 namespace {
 

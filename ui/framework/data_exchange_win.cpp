@@ -1,7 +1,7 @@
 #include "ui/framework/data_exchange_win.h"
 
+#include "jobs/wide_text_win.h"
 #include "ui/framework/dialog_win.h"
-#include "ui/framework/text_win.h"
 
 HWND CDataExchange::Control(int id) const { return m_pDlgWnd->GetDlgItem(id); }
 
