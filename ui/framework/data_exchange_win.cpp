@@ -1,9 +1,6 @@
 #include "ui/framework/data_exchange_win.h"
 
 #include "jobs/wide_text_win.h"
-#include "ui/framework/dialog_win.h"
-
-HWND CDataExchange::Control(int id) const { return m_pDlgWnd->GetDlgItem(id); }
 
 void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
   HWND control = pDX->Control(id);

@@ -10,11 +10,14 @@ class CDialog;
 
 class CDataExchange {
 public:
-  CDataExchange(CDialog* dialog, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
-  HWND Control(int id) const;
+  // window is the dialog's own; holding it keeps this file free of the dialog class.
+  CDataExchange(CDialog* dialog, HWND window, BOOL saveAndValidate)
+      : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog), m_hDlg(window) {}
+  HWND Control(int id) const { return GetDlgItem(m_hDlg, id); }
 
   BOOL m_bSaveAndValidate;  // TRUE: controls into members
   CDialog* m_pDlgWnd;
+  HWND m_hDlg;
 };
 
 // Text of an edit control and a string in the process code page.
