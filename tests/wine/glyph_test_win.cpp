@@ -52,35 +52,66 @@ private:
 
 using OwnedFont = std::unique_ptr<std::remove_pointer_t<HFONT>, decltype(&DeleteObject)>;
 
+// A white page of width x height pixels to draw black text on, in a memory device context, and read
+// back pixel by pixel.
+class WhitePage {
+public:
+  WhitePage(HFONT font, int width, int height) : m_width(width) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    m_bitmap = CreateDIBSection(m_dc.Get(), &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
+    m_oldBitmap = SelectObject(m_dc.Get(), m_bitmap);
+    m_oldFont = SelectObject(m_dc.Get(), font);
+    RECT all{0, 0, width, height};
+    FillRect(m_dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(m_dc.Get(), RGB(0, 0, 0));
+    SetBkMode(m_dc.Get(), TRANSPARENT);
+  }
+  ~WhitePage() {
+    SelectObject(m_dc.Get(), m_oldFont);
+    SelectObject(m_dc.Get(), m_oldBitmap);
+    DeleteObject(m_bitmap);
+  }
+  WhitePage(const WhitePage&) = delete;
+  WhitePage& operator=(const WhitePage&) = delete;
+
+  HDC Dc() const { return m_dc.Get(); }
+  // 0 for white, 1 for black; call after drawing (and GdiFlush).
+  double Darkness(int x, int y) const {
+    const unsigned char* pixel = static_cast<const unsigned char*>(m_bits) + (static_cast<std::size_t>(y) * m_width + x) * 4;
+    return (3 * 255 - pixel[0] - pixel[1] - pixel[2]) / (3 * 255.0);
+  }
+
+private:
+  MemoryDc m_dc;
+  int m_width;
+  void* m_bits = nullptr;
+  HBITMAP m_bitmap = nullptr;
+  HGDIOBJ m_oldBitmap = nullptr;
+  HGDIOBJ m_oldFont = nullptr;
+};
+
 // The ink of one character drawn black on white in font: the summed darkness of its pixels, so that
 // smoothed and bitmap glyphs count alike.
 double Ink(HFONT font, wchar_t c) {
-  MemoryDc dc;
-  HGDIOBJ oldFont = SelectObject(dc.Get(), font);
   TEXTMETRICW metrics{};
-  GetTextMetricsW(dc.Get(), &metrics);
+  {
+    MemoryDc dc;
+    HGDIOBJ oldFont = SelectObject(dc.Get(), font);
+    GetTextMetricsW(dc.Get(), &metrics);
+    SelectObject(dc.Get(), oldFont);
+  }
   const int side = 2 * std::max<int>(metrics.tmHeight, metrics.tmMaxCharWidth) + 8;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = side;
-  info.bmiHeader.biHeight = -side;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(dc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ oldBitmap = SelectObject(dc.Get(), bitmap);
-  RECT all{0, 0, side, side};
-  FillRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  SetTextColor(dc.Get(), RGB(0, 0, 0));
-  SetBkMode(dc.Get(), TRANSPARENT);
-  TextOutW(dc.Get(), side / 4, side / 4, &c, 1);
+  WhitePage page(font, side, side);
+  TextOutW(page.Dc(), side / 4, side / 4, &c, 1);
   GdiFlush();
   double ink = 0;
-  const auto* pixels = static_cast<const unsigned char*>(bits);
-  for (int i = 0; i < side * side; ++i) ink += (3 * 255 - pixels[i * 4] - pixels[i * 4 + 1] - pixels[i * 4 + 2]) / (3 * 255.0);
-  SelectObject(dc.Get(), oldBitmap);
-  DeleteObject(bitmap);
-  SelectObject(dc.Get(), oldFont);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) ink += page.Darkness(x, y);
   return ink;
 }
 
@@ -209,47 +240,30 @@ std::vector<std::string> ClippedTexts(HWND root) {
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
     if (!font) font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
 
-    HDC screen = GetDC(window);
-    HDC dc = CreateCompatibleDC(screen);
-    ReleaseDC(window, screen);
-    HGDIOBJ oldFont = SelectObject(dc, font);
     TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
     RECT measured{0, 0, client.right, 0};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured, format | DT_CALCRECT);
+    {
+      MemoryDc dc;
+      HGDIOBJ oldFont = SelectObject(dc.Get(), font);
+      GetTextMetricsW(dc.Get(), &metrics);
+      DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &measured, format | DT_CALCRECT);
+      SelectObject(dc.Get(), oldFont);
+    }
     // Drawn black on white with room all round for strokes outside the layout.
     const int pad = 2 * std::max<int>(metrics.tmHeight, metrics.tmMaxCharWidth);
     const int width = client.right + 2 * pad;
     const int height = std::max<int>(measured.bottom, client.bottom) + 2 * pad;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-    RECT all{0, 0, width, height};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SetTextColor(dc, RGB(0, 0, 0));
-    SetBkMode(dc, TRANSPARENT);
+    WhitePage page(font, width, height);
     RECT layout{pad, pad, pad + client.right, pad + client.bottom};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &layout, format | DT_NOCLIP);
+    DrawTextW(page.Dc(), text.c_str(), static_cast<int>(text.size()), &layout, format | DT_NOCLIP);
     GdiFlush();
     RECT ink{width, height, 0, 0};
-    const auto* pixels = static_cast<const unsigned char*>(bits);
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
-        const unsigned char* pixel = pixels + (static_cast<std::size_t>(y) * width + x) * 4;
-        if (pixel[0] + pixel[1] + pixel[2] >= 3 * 128) continue;
+        if (page.Darkness(x, y) < 0.499) continue;  // lighter than mid-grey
         ink = {std::min<LONG>(ink.left, x - pad), std::min<LONG>(ink.top, y - pad),
                std::max<LONG>(ink.right, x - pad + 1), std::max<LONG>(ink.bottom, y - pad + 1)};
       }
-    SelectObject(dc, oldBitmap);
-    DeleteObject(bitmap);
-    SelectObject(dc, oldFont);
-    DeleteDC(dc);
 
     if (ink.right <= ink.left) {
       faults.push_back(WideToUtf8(L"Static \"" + text + L"\" draws nothing"));
