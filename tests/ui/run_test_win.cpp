@@ -170,12 +170,14 @@ TEST_F(ConversionRunDialog, LongRunCountsItsBooksInTheCaptionAndEndsWithTheStatu
   Click(hwnd, IDC_BROWSE_TARGET);
 
   std::vector<int> counted;
+  std::string ofAll = "/";  // appended, not "/" + ...: GCC 12 warns falsely (-Wrestrict) on that form here
+  ofAll += std::to_string(kBooks);
   Click(hwnd, IDOK);
   ASSERT_TRUE(uitest::PumpUntil([&] {
     const std::string caption = TextOf(hwnd);
     if (caption.rfind(kProgress, 0) == 0) {
       const std::string count = caption.substr(kProgress.size());
-      EXPECT_EQ(count.substr(count.find('/')), "/" + std::to_string(kBooks)) << caption;
+      EXPECT_EQ(count.substr(count.find('/')), ofAll) << caption;
       const int book = std::stoi(count);
       if (counted.empty() || counted.back() != book) counted.push_back(book);
     }
