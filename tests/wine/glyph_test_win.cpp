@@ -17,6 +17,7 @@
 #include "tests/ui/ui_harness_win.h"
 #include "ui/converter_dlg.h"
 #include "ui/framework/app_win.h"
+#include "ui/framework/window_tree_win.h"
 #include "ui/resource.h"
 
 namespace {
@@ -146,14 +147,8 @@ std::wstring ThinCharacters(HFONT font, const std::wstring& text) {
 // One line per visible window under root (root included) whose font lacks a glyph of its text or
 // draws one of its characters as a thin mark.
 std::vector<std::string> WindowsWithoutGlyphs(HWND root) {
-  std::vector<HWND> windows{root};
-  EnumChildWindows(
-      root,
-      [](HWND child, LPARAM context) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(context)->push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&windows));
+  std::vector<HWND> windows = ChildWindows(root);
+  windows.insert(windows.begin(), root);
   std::vector<std::string> faults;
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);
@@ -219,14 +214,7 @@ UINT StaticTextFormat(LONG style) {
 // font, reaches outside the static's client area, where the static clips it. Both the box that
 // DrawTextW measures and the pixels it draws count: a glyph's strokes can reach past its advance.
 std::vector<std::string> ClippedTexts(HWND root) {
-  std::vector<HWND> windows;
-  EnumChildWindows(
-      root,
-      [](HWND child, LPARAM context) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(context)->push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&windows));
+  const std::vector<HWND> windows = ChildWindows(root);
   std::vector<std::string> faults;
   for (HWND window : windows) {
     wchar_t kind[64] = {};

@@ -1,5 +1,7 @@
 #include "ui/framework/readable_font_win.h"
 
+#include "ui/framework/window_tree_win.h"
+
 #include <cstring>
 #include <cwchar>
 #include <algorithm>
@@ -225,14 +227,8 @@ HFONT ReadableFonts::FontLike(HFONT font, std::wstring_view text) {
 }
 
 bool ReadableFonts::Fix(HWND root) {
-  std::vector<HWND> windows{root};
-  EnumChildWindows(
-      root,
-      [](HWND child, LPARAM context) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(context)->push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&windows));
+  std::vector<HWND> windows = ChildWindows(root);
+  windows.insert(windows.begin(), root);
   bool unreadable = false;
   for (HWND window : windows) unreadable = unreadable || !FontShowsText(FontOf(window), ShownText(window));
   if (!unreadable) return false;
