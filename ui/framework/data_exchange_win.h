@@ -6,17 +6,13 @@
 
 #include <string>
 
-class CDialog;
-
 class CDataExchange {
 public:
-  // window is the dialog's own; holding it keeps this file free of the dialog class.
-  CDataExchange(CDialog* dialog, HWND window, BOOL saveAndValidate)
-      : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog), m_hDlg(window) {}
+  // window is the dialog's own; the exchange needs nothing of the dialog class but its controls.
+  CDataExchange(HWND window, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_hDlg(window) {}
   HWND Control(int id) const { return GetDlgItem(m_hDlg, id); }
 
   BOOL m_bSaveAndValidate;  // TRUE: controls into members
-  CDialog* m_pDlgWnd;
   HWND m_hDlg;
 };
 

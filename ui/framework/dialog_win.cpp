@@ -99,7 +99,7 @@ void CDialog::EndDialog(INT_PTR result) {
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate) {
   if (!m_hWnd) return FALSE;
-  CDataExchange exchange(this, m_hWnd, saveAndValidate);
+  CDataExchange exchange(m_hWnd, saveAndValidate);
   DoDataExchange(&exchange);
   return TRUE;
 }

@@ -1,7 +1,5 @@
 #include "ui/framework/readable_font_win.h"
 
-#include "ui/framework/window_tree_win.h"
-
 #include <cstring>
 #include <cwchar>
 #include <algorithm>
@@ -9,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+
+#include "ui/framework/window_tree_win.h"
 
 namespace {
 
