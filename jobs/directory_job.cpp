@@ -21,9 +21,6 @@ private:
   std::vector<std::string>& files_;
 };
 
-// The directory job names a failed book by its full path.
-std::string DirectoryFailureMessage(const std::string& source) { return SpacedFailureMessage(source); }
-
 }  // namespace
 
 void CollectFiles(std::string folder, std::vector<std::string>& files) {
@@ -43,5 +40,6 @@ int ConvertDirectory(const std::string& sourceFolder, const std::string& targetF
   for (const std::string& path : files) wanted.push_back(JoinPath(targetFolder, MakeTextFileName(FileNameOf(path))));
   // Books of one name from different folders (or a.ebk beside a.ebk2) would otherwise write one text
   // file in the flat target folder, each replacing the one before: ConvertBooks numbers the later ones.
-  return ConvertBooks(std::move(files), wanted, &DirectoryFailureMessage, sink, progress);
+  // A failed book is named by its full path.
+  return ConvertBooks(std::move(files), wanted, &SpacedFailureMessage, sink, progress);
 }

@@ -1,5 +1,8 @@
 #include "jobs/file_list_job.h"
 
+#include <string_view>
+#include <utility>
+
 #include "engine/converter.h"
 #include "jobs/failure_message.h"
 #include "jobs/file_layer.h"
@@ -9,7 +12,7 @@
 namespace {
 
 // A listed book is named by its file name alone.
-std::string ListFailureMessage(const std::string& source) { return TightFailureMessage(FileNameOf(source)); }
+std::string ListFailureMessage(std::string_view source) { return TightFailureMessage(FileNameOf(source)); }
 
 int ConvertTypedPair(const std::string& sourceText, const std::string& targetText, MessageSink& sink,
                      JobProgress* progress) {
@@ -22,12 +25,13 @@ int ConvertTypedPair(const std::string& sourceText, const std::string& targetTex
   return result;
 }
 
-int ConvertListed(const std::vector<std::string>& selectedPaths, MessageSink& sink, JobProgress* progress) {
+// selectedPaths is given up: the caller empties it after the run anyway.
+int ConvertListed(std::vector<std::string>& selectedPaths, MessageSink& sink, JobProgress* progress) {
   std::vector<std::string> wanted;
   wanted.reserve(selectedPaths.size());
   for (const std::string& path : selectedPaths) wanted.push_back(MakeTextFileName(path));
   // a.ebk and a.ebk2 picked together both want a.txt: the later one gets a.txt's next free number.
-  return ConvertBooks(selectedPaths, wanted, &ListFailureMessage, sink, progress);
+  return ConvertBooks(std::move(selectedPaths), wanted, &ListFailureMessage, sink, progress);
 }
 
 // The list is emptied after every run, also when a message sink throws.

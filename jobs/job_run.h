@@ -4,13 +4,14 @@
 #define PAGEWISP_JOBS_JOB_RUN_H
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "jobs/job_progress.h"
 #include "jobs/message_sink.h"
 
 // The message that names a failed book, from its path as the job was given it.
-using FailureMessageOf = std::string (*)(const std::string& source);
+using FailureMessageOf = std::string (*)(std::string_view source);
 
 // wanted[i] is the text file sources[i] would write; MakeTargetsDistinct decides the files written.
 // progress (optional) hears of each book before it is converted; a failure shows failureMessage(source)
