@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -129,9 +130,14 @@ std::wstring ThinCharacters(HFONT font, const std::wstring& text) {
   large.lfHeight = -48;
   large.lfWidth = 0;
   const OwnedFont reference(CreateFontIndirectW(&large), &DeleteObject);
+  std::map<wchar_t, double> measured;  // each character drawn once in each font, however often it comes
   auto share = [&](wchar_t c) {
-    const double full = Ink(reference.get(), c);
-    return full > 0 ? Ink(font, c) / full : 1.0;
+    auto [at, isNew] = measured.try_emplace(c, 1.0);
+    if (isNew) {
+      const double full = Ink(reference.get(), c);
+      if (full > 0) at->second = Ink(font, c) / full;
+    }
+    return at->second;
   };
   std::vector<double> shares;
   for (wchar_t c : L"转换文件目录请选择加载电子书" + text)
