@@ -1,5 +1,5 @@
 // Reads what a running Pagewisp.exe has picked, for the installer's test: waits for the main window,
-// prints its source and target fields as UTF-8, one per line, then closes the program.
+// prints its source and target fields as UTF-8, one per line (empty after 10 s), then closes the program.
 //   open_with_probe
 #include <windows.h>
 
@@ -48,7 +48,13 @@ int main() {
     std::fprintf(stderr, "no Pagewisp window\n");
     return 1;
   }
-  std::printf("%s\n%s\n", FieldText(main, IDC_SOURCE_PATH).c_str(), FieldText(main, IDC_TARGET_PATH).c_str());
+  // The paths from the command line are picked once the window is up.
+  std::string source = FieldText(main, IDC_SOURCE_PATH);
+  for (int i = 0; i < 100 && source.empty(); ++i) {
+    Sleep(100);
+    source = FieldText(main, IDC_SOURCE_PATH);
+  }
+  std::printf("%s\n%s\n", source.c_str(), FieldText(main, IDC_TARGET_PATH).c_str());
   std::fflush(stdout);
   PostMessageW(main, WM_CLOSE, 0, 0);
   return 0;
