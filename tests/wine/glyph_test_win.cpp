@@ -18,17 +18,11 @@
 #include "tests/ui/ui_harness_win.h"
 #include "ui/converter_dlg.h"
 #include "ui/framework/app_win.h"
+#include "ui/framework/message_box_fit_win.h"
 #include "ui/framework/window_tree_win.h"
 #include "ui/resource.h"
 
 namespace {
-
-std::wstring TextOf(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
-  return text;
-}
 
 // Wine draws captions itself only for windows it leaves unmanaged; otherwise the window manager
 // draws them, from the title as UTF-8, in a font of its own.
@@ -169,7 +163,7 @@ std::vector<std::string> WindowsWithoutGlyphs(HWND root) {
     // An icon's text names its resource; nothing of it is drawn.
     if (_wcsicmp(kind, L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON) continue;
     std::wstring text;
-    for (wchar_t c : TextOf(window))
+    for (wchar_t c : WindowText(window))
       if (c >= L' ') text.push_back(c);
     if (text.empty()) continue;
     // A caption is drawn in the system's caption font, everything else in the window's own.
@@ -201,21 +195,6 @@ std::vector<std::string> WindowsWithoutGlyphs(HWND root) {
   return faults;
 }
 
-// The DrawTextW format a static control lays out its text with; 0 for a static that draws no
-// wrapped text.
-UINT StaticTextFormat(LONG style) {
-  UINT format = DT_WORDBREAK | DT_EXPANDTABS;
-  switch (style & SS_TYPEMASK) {
-    case SS_LEFT: format |= DT_LEFT; break;
-    case SS_CENTER: format |= DT_CENTER; break;
-    case SS_RIGHT: format |= DT_RIGHT; break;
-    default: return 0;
-  }
-  if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
-  if (style & SS_EDITCONTROL) format |= DT_EDITCONTROL;
-  return format;
-}
-
 // One line per visible text static under root whose text, laid out at the static's width in its
 // font, reaches outside the static's client area, where the static clips it. Both the box that
 // DrawTextW measures and the pixels it draws count: a glyph's strokes can reach past its advance.
@@ -227,7 +206,7 @@ std::vector<std::string> ClippedTexts(HWND root) {
     GetClassNameW(window, kind, 64);
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     const UINT format = StaticTextFormat(style);
-    const std::wstring text = TextOf(window);
+    const std::wstring text = WindowText(window);
     if (_wcsicmp(kind, L"Static") != 0 || !IsWindowVisible(window) || format == 0 || text.empty()) continue;
     RECT client{};
     GetClientRect(window, &client);
@@ -299,7 +278,7 @@ std::vector<std::string> OverlappedTexts(HWND root) {
       if (_wcsicmp(kind, L"Static") == 0 && (GetWindowLongW(other, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
           !SendMessageW(other, STM_GETICON, 0, 0))
         continue;
-      faults.push_back(WideToUtf8(L"Static \"" + TextOf(text) + L"\" is overlapped by " + kind + L" \"" + TextOf(other) + L"\""));
+      faults.push_back(WideToUtf8(L"Static \"" + WindowText(text) + L"\" is overlapped by " + kind + L" \"" + WindowText(other) + L"\""));
     }
   }
   return faults;

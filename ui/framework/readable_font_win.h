@@ -18,6 +18,12 @@ bool FontShowsText(HFONT font, std::wstring_view text);
 // of the GB2312 character set. Empty when no face does.
 std::wstring FaceShowingText(const LOGFONTW& like, std::wstring_view text);
 
+// Pixels per logical inch of the screen, down the screen.
+int ScreenDpi();
+
+// Puts face into font's face name, cut to what the name holds.
+void SetFace(LOGFONTW& font, const std::wstring& face);
+
 // Owns the fonts made for windows that could not show their texts; they live as long as this does,
 // which must be as long as the windows use them.
 class ReadableFonts {
@@ -37,15 +43,5 @@ private:
   HFONT FontLike(HFONT font, std::wstring_view text);
   std::vector<HFONT> m_fonts;
 };
-
-// A dialog template from the resources, with its face replaced by one that shows the template's texts
-// when the face it names does not. Empty when the template is fine as it is (or cannot be read); the
-// dialog is then made from the resource itself. Sizes stay in dialog units, so the layout follows the
-// font the dialog gets, as the template intends.
-std::vector<DWORD> ReadableDialogTemplate(HINSTANCE module, UINT templateId);
-
-// MessageBoxW, with the box's texts given a font that shows them where the box's own font cannot, and
-// the box grown where a text, as drawn, reaches outside the field it was laid out in.
-int ReadableMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
 
 #endif
