@@ -4,7 +4,7 @@
 
 #include "jobs/wide_text_win.h"
 #include "ui/framework/dialog_win.h"
-#include "ui/framework/readable_font_win.h"
+#include "ui/framework/message_box_fit_win.h"
 #include "ui/framework/shell_rules.h"
 
 namespace {
@@ -30,10 +30,13 @@ CWinApp::CWinApp()
     : m_hInstance(GetModuleHandleW(nullptr)), m_modulePath(ModulePath()),
       m_displayName(DisplayNameFromModulePath(m_modulePath)) {
   g_application = this;
+  CDialog::SetHost(this);
 }
 
 CWinApp::~CWinApp() {
-  if (g_application == this) g_application = nullptr;
+  if (g_application != this) return;
+  g_application = nullptr;
+  CDialog::SetHost(nullptr);
 }
 
 BOOL CWinApp::InitInstance() { return TRUE; }
@@ -73,8 +76,6 @@ void CWinApp::OnDialogGone(const CDialog* dialog) {
 }
 
 CWinApp* AfxGetApp() { return g_application; }
-
-CDialogHost* DialogHost() { return g_application; }
 
 void Enable3dControlsStatic() {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};

@@ -13,7 +13,7 @@ class CDialog;
 
 class CWinApp : public CDialogHost {
 public:
-  CWinApp();  // becomes the application object that AfxGetApp and DialogHost return
+  CWinApp();  // becomes the application object that AfxGetApp returns and the dialogs' host
   ~CWinApp() override;
   CWinApp(const CWinApp&) = delete;
   CWinApp& operator=(const CWinApp&) = delete;

@@ -1,5 +1,6 @@
-// What a dialog asks of the application it runs in. The application implements it, so the dialog
-// code reaches the application without knowing its class.
+// What a dialog asks of the application it runs in. The application implements it and hands itself
+// to the dialogs at its start (CDialog::SetHost), so the dialog code reaches the application without
+// knowing its class or where it is kept.
 #ifndef PAGEWISP_UI_FRAMEWORK_DIALOG_HOST_WIN_H
 #define PAGEWISP_UI_FRAMEWORK_DIALOG_HOST_WIN_H
 
@@ -24,8 +25,5 @@ public:
   // The Help command: opens the help topic of the dialog in front.
   virtual void OnHelp() = 0;
 };
-
-// The host of every dialog, the application object; nullptr when there is none.
-CDialogHost* DialogHost();
 
 #endif

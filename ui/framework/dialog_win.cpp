@@ -5,9 +5,13 @@
 #include "jobs/wide_text_win.h"
 #include "ui/framework/data_exchange_win.h"
 #include "ui/framework/dialog_host_win.h"
-#include "ui/framework/readable_font_win.h"
+#include "ui/framework/dialog_template_win.h"
+#include "ui/framework/message_box_fit_win.h"
 
 namespace {
+
+// The application, as it handed itself in; the one object of the program that outlives its dialogs.
+CDialogHost* g_host = nullptr;
 
 // Marks windows made by CDialog, so that FromHandle never takes another dialog's data for ours.
 constexpr wchar_t kDialogProperty[] = L"Pagewisp.CDialog";
@@ -33,7 +37,7 @@ bool ReturnsResultDirectly(UINT message) {
 }
 
 CDialog* MainDialog() {
-  CDialogHost* host = DialogHost();
+  CDialogHost* host = CDialog::Host();
   return host ? host->MainDialog() : nullptr;
 }
 
@@ -46,7 +50,7 @@ HWND DefaultOwner(const CDialog* self) {
 }  // namespace
 
 HINSTANCE DialogResourceModule() {
-  CDialogHost* host = DialogHost();
+  CDialogHost* host = CDialog::Host();
   return host ? host->ResourceModule() : GetModuleHandleW(nullptr);
 }
 
@@ -105,10 +109,14 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate) {
 }
 
 void CDialog::MessageBoxUtf8(std::string_view utf8Text) {
-  CDialogHost* host = DialogHost();
+  CDialogHost* host = CDialog::Host();
   const std::wstring caption = host ? host->DisplayNameWide() : std::wstring();
   ReadableMessageBox(m_hWnd, Utf8ToWide(utf8Text), caption, MB_OK);
 }
+
+void CDialog::SetHost(CDialogHost* host) { g_host = host; }
+
+CDialogHost* CDialog::Host() { return g_host; }
 
 CDialog* CDialog::FromHandle(HWND window) {
   if (!window) return nullptr;
@@ -141,7 +149,7 @@ void CDialog::Detach() {
   if (!m_hWnd) return;
   RemovePropW(m_hWnd, kDialogProperty);
   SetWindowLongPtrW(m_hWnd, DWLP_USER, 0);
-  if (CDialogHost* host = DialogHost()) host->OnDialogGone(this);
+  if (CDialogHost* host = CDialog::Host()) host->OnDialogGone(this);
   m_hWnd = nullptr;
 }
 
@@ -222,7 +230,7 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         OnCancel();
         return TRUE;
       case ID_HELP:
-        if (CDialogHost* host = DialogHost()) host->OnHelp();
+        if (CDialogHost* host = CDialog::Host()) host->OnHelp();
         return TRUE;
       default:
         break;
