@@ -164,9 +164,9 @@ std::vector<DWORD> ReadableDialogTemplate(HINSTANCE module, UINT templateId) {
   const std::wstring texts = TemplateTexts(*read);
   {
     OwnedFont made(asked);
-    if (!made.Get() || FontShowsText(made.Get(), texts)) return {};
+    if (!made.Get() || FontDrawsWhole(made.Get(), texts)) return {};
   }
-  const std::wstring readable = FaceShowingText(asked, texts);
+  const std::wstring readable = FaceDrawingWhole(asked, texts);
   if (readable.empty() || _wcsicmp(readable.c_str(), read->face.c_str()) == 0) return {};
   return TemplateWithFace(bytes, *read, readable);
 }

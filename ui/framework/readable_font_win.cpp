@@ -1,6 +1,8 @@
 #include "ui/framework/readable_font_win.h"
 
+#include <algorithm>
 #include <cwchar>
+#include <iterator>
 #include <cstdlib>
 
 #include "ui/framework/gdi_win.h"
@@ -21,6 +23,10 @@ constexpr const wchar_t* kKnownFaces[] = {L"宋体",
                                           L"Droid Sans Fallback",
                                           L"AR PL UMing CN"};
 
+// Faces whose Chinese glyphs at dialog sizes are hand-made bitmaps, by the names GetTextFace may give.
+constexpr const wchar_t* kWholeCutFaces[] = {L"宋体", L"SimSun", L"新宋体", L"NSimSun", L"WenQuanYi Zen Hei Sharp",
+                                             L"文泉驿点阵正黑"};
+
 // What every window of the program may come to show: its texts are Chinese.
 constexpr wchar_t kChineseSample[] = L"转换文件目录";
 
@@ -34,6 +40,31 @@ std::wstring ShownText(HWND window) {
   const LONG_PTR type = style & SS_TYPEMASK;
   if (_wcsicmp(kind, L"Static") == 0 && (type == SS_ICON || type == SS_BITMAP || type == SS_ENHMETAFILE)) return {};
   return WindowText(window);
+}
+
+bool HasChinese(std::wstring_view text) {
+  return std::any_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0x3400 && c <= 0x9FFF; });
+}
+
+bool UnderWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+bool IsWholeCutFace(const wchar_t* face) {
+  return std::any_of(std::begin(kWholeCutFaces), std::end(kWholeCutFaces),
+                     [&](const wchar_t* whole) { return _wcsicmp(whole, face) == 0; });
+}
+
+// The face the system draws font with, whatever face it asked for.
+std::wstring ResolvedFace(HFONT font) {
+  MemoryDc dc;
+  if (!dc.Get()) return {};
+  HGDIOBJ old = SelectObject(dc.Get(), font);
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(dc.Get(), LF_FACESIZE, face);
+  SelectObject(dc.Get(), old);
+  return face;
 }
 
 bool FaceShows(const LOGFONTW& like, const std::wstring& face, std::wstring_view text) {
@@ -52,6 +83,26 @@ int CALLBACK CollectFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM
 }
 
 }  // namespace
+
+bool FontLosesStrokes(HFONT font, std::wstring_view text) {
+  if (!HasChinese(text) || !UnderWine()) return false;
+  return !IsWholeCutFace(ResolvedFace(font).c_str());
+}
+
+bool FontDrawsWhole(HFONT font, std::wstring_view text) {
+  return FontShowsText(font, text) && !FontLosesStrokes(font, text);
+}
+
+std::wstring FaceDrawingWhole(const LOGFONTW& like, std::wstring_view text) {
+  std::wstring face = FaceShowingText(like, text);
+  // Under Wine a face without a bitmap cut is no better than the one asked for, which has the glyphs.
+  if (!face.empty() && HasChinese(text) && UnderWine() && !IsWholeCutFace(face.c_str())) {
+    LOGFONTW asked = like;
+    OwnedFont made(asked);
+    if (made.Get() && FontShowsText(made.Get(), text)) return {};
+  }
+  return face;
+}
 
 int ScreenDpi() {
   HDC screen = GetDC(nullptr);
@@ -114,9 +165,9 @@ HFONT ReadableFonts::FontLike(HFONT font, std::wstring_view text) {
   for (HFONT made : m_fonts) {
     LOGFONTW mine{};
     GetObjectW(made, sizeof(mine), &mine);
-    if (mine.lfHeight == like.lfHeight && mine.lfWeight == like.lfWeight && FontShowsText(made, text)) return made;
+    if (mine.lfHeight == like.lfHeight && mine.lfWeight == like.lfWeight && FontDrawsWhole(made, text)) return made;
   }
-  const std::wstring face = FaceShowingText(like, text);
+  const std::wstring face = FaceDrawingWhole(like, text);
   if (face.empty()) return nullptr;
   SetFace(like, face);
   like.lfCharSet = DEFAULT_CHARSET;
@@ -130,14 +181,14 @@ bool ReadableFonts::Fix(HWND root) {
   std::vector<HWND> windows = ChildWindows(root);
   windows.insert(windows.begin(), root);
   bool unreadable = false;
-  for (HWND window : windows) unreadable = unreadable || !FontShowsText(WindowFont(window), ShownText(window));
+  for (HWND window : windows) unreadable = unreadable || !FontDrawsWhole(WindowFont(window), ShownText(window));
   if (!unreadable) return false;
 
   bool replaced = false;
   for (HWND window : windows) {
     const std::wstring text = std::wstring(kChineseSample) + ShownText(window);
     HFONT font = WindowFont(window);
-    if (FontShowsText(font, text)) continue;
+    if (FontShowsText(font, text) && !FontLosesStrokes(font, ShownText(window))) continue;
     if (HFONT readable = FontLike(font, text)) {
       SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(readable), TRUE);
       replaced = true;

@@ -18,6 +18,19 @@ bool FontShowsText(HFONT font, std::wstring_view text);
 // of the GB2312 character set. Empty when no face does.
 std::wstring FaceShowingText(const LOGFONTW& like, std::wstring_view text);
 
+// Whether font draws text's Chinese characters with strokes lost. Wine draws a face that has only
+// outlines at dialog sizes without the hinting that keeps strokes apart (请 and 查 lose strokes, 称
+// reads as 祢), so there a Chinese text needs a face with hand-made bitmaps for those sizes; Windows'
+// Chinese faces carry such bitmaps or hinting, so there this is never true.
+bool FontLosesStrokes(HFONT font, std::wstring_view text);
+
+// Whether font has the glyphs of text and loses none of their strokes.
+bool FontDrawsWhole(HFONT font, std::wstring_view text);
+
+// FaceShowingText, but where a face that loses strokes is all there is besides the one like names,
+// which shows text already, empty: the change would gain nothing.
+std::wstring FaceDrawingWhole(const LOGFONTW& like, std::wstring_view text);
+
 // Pixels per logical inch of the screen, down the screen.
 int ScreenDpi();
 
@@ -33,9 +46,9 @@ public:
   ReadableFonts(const ReadableFonts&) = delete;
   ReadableFonts& operator=(const ReadableFonts&) = delete;
 
-  // Looks at root and every window below it. When one has a font without glyphs for its text, each
-  // window whose font cannot show Chinese gets a font of a face that can, at its own font's size
-  // but no smaller than 9 points.
+  // Looks at root and every window below it. When one has a font without glyphs for its text, or one
+  // that loses their strokes, each window whose font cannot show Chinese, or loses strokes of its
+  // text, gets a font of a face that draws it whole, at its own font's size but no smaller than 9 points.
   // Returns whether any font was replaced.
   bool Fix(HWND root);
 
