@@ -30,7 +30,14 @@ CWinApp::CWinApp()
     : m_hInstance(GetModuleHandleW(nullptr)), m_modulePath(ModulePath()),
       m_displayName(DisplayNameFromModulePath(m_modulePath)) {
   g_application = this;
-  CDialog::SetHost(this);
+  m_host.resourceModule = m_hInstance;
+  m_host.displayName = m_displayName;
+  m_host.mainDialog = [this] { return m_pMainWnd; };
+  m_host.dialogGone = [this](const CDialog* dialog) {
+    if (m_pMainWnd == dialog) m_pMainWnd = nullptr;
+  };
+  m_host.help = [this] { OnHelp(); };
+  CDialog::SetHost(&m_host);
 }
 
 CWinApp::~CWinApp() {
@@ -69,10 +76,6 @@ void CWinApp::WinHelp(ULONG_PTR data, UINT command) {
 
 BOOL CWinApp::CallHelpViewer(HWND owner, const std::string& helpFile, UINT command, ULONG_PTR data) {
   return ::WinHelpA(owner, helpFile.c_str(), command, data);
-}
-
-void CWinApp::OnDialogGone(const CDialog* dialog) {
-  if (m_pMainWnd == dialog) m_pMainWnd = nullptr;
 }
 
 CWinApp* AfxGetApp() { return g_application; }

@@ -11,7 +11,7 @@
 namespace {
 
 // The application, as it handed itself in; the one object of the program that outlives its dialogs.
-CDialogHost* g_host = nullptr;
+const DialogHost* g_host = nullptr;
 
 // Marks windows made by CDialog, so that FromHandle never takes another dialog's data for ours.
 constexpr wchar_t kDialogProperty[] = L"Pagewisp.CDialog";
@@ -36,13 +36,13 @@ bool ReturnsResultDirectly(UINT message) {
   }
 }
 
-CDialog* MainDialog() {
-  CDialogHost* host = CDialog::Host();
-  return host ? host->MainDialog() : nullptr;
+CDialog* HostMainDialog() {
+  const DialogHost* host = CDialog::Host();
+  return host && host->mainDialog ? host->mainDialog() : nullptr;
 }
 
 HWND DefaultOwner(const CDialog* self) {
-  CDialog* main = MainDialog();
+  CDialog* main = HostMainDialog();
   if (!main || main == self) return nullptr;
   return main->GetSafeHwnd();
 }
@@ -50,8 +50,8 @@ HWND DefaultOwner(const CDialog* self) {
 }  // namespace
 
 HINSTANCE DialogResourceModule() {
-  CDialogHost* host = CDialog::Host();
-  return host ? host->ResourceModule() : GetModuleHandleW(nullptr);
+  const DialogHost* host = CDialog::Host();
+  return host && host->resourceModule ? host->resourceModule : GetModuleHandleW(nullptr);
 }
 
 CDialog::CDialog(UINT templateId, HWND parent) : m_templateId(templateId), m_parent(parent) {}
@@ -109,14 +109,14 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate) {
 }
 
 void CDialog::MessageBoxUtf8(std::string_view utf8Text) {
-  CDialogHost* host = CDialog::Host();
-  const std::wstring caption = host ? host->DisplayNameWide() : std::wstring();
+  const DialogHost* host = CDialog::Host();
+  const std::wstring caption = host ? host->displayName : std::wstring();
   ReadableMessageBox(m_hWnd, Utf8ToWide(utf8Text), caption, MB_OK);
 }
 
-void CDialog::SetHost(CDialogHost* host) { g_host = host; }
+void CDialog::SetHost(const DialogHost* host) { g_host = host; }
 
-CDialogHost* CDialog::Host() { return g_host; }
+const DialogHost* CDialog::Host() { return g_host; }
 
 CDialog* CDialog::FromHandle(HWND window) {
   if (!window) return nullptr;
@@ -149,7 +149,7 @@ void CDialog::Detach() {
   if (!m_hWnd) return;
   RemovePropW(m_hWnd, kDialogProperty);
   SetWindowLongPtrW(m_hWnd, DWLP_USER, 0);
-  if (CDialogHost* host = CDialog::Host()) host->OnDialogGone(this);
+  if (const DialogHost* host = CDialog::Host(); host && host->dialogGone) host->dialogGone(this);
   m_hWnd = nullptr;
 }
 
@@ -179,7 +179,7 @@ void CDialog::OnHelpRequest(const HELPINFO* info) {
   if (!info || info->iContextType != HELPINFO_WINDOW) return;
   if (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return;
   if (GetWindowLongPtrW(m_hWnd, GWL_STYLE) & WS_CHILD) return;
-  CDialog* main = MainDialog();
+  CDialog* main = HostMainDialog();
   HWND target = (main && main->GetSafeHwnd()) ? main->GetSafeHwnd() : m_hWnd;
   SendMessageW(target, WM_COMMAND, MAKEWPARAM(ID_HELP, 0), 0);
 }
@@ -230,7 +230,7 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         OnCancel();
         return TRUE;
       case ID_HELP:
-        if (CDialogHost* host = CDialog::Host()) host->OnHelp();
+        if (const DialogHost* host = CDialog::Host(); host && host->help) host->help();
         return TRUE;
       default:
         break;

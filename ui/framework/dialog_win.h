@@ -10,7 +10,7 @@
 #include <string_view>
 
 class CDataExchange;
-class CDialogHost;
+struct DialogHost;
 
 // The Help command that F1 turns into; the application answers it.
 inline constexpr WORD ID_HELP = 0xE146;
@@ -50,8 +50,8 @@ public:
 
   // The host of every dialog, the application object, handed in when it starts (nullptr when it ends):
   // the resources' module, the main dialog, the message boxes' caption and the Help command.
-  static void SetHost(CDialogHost* host);
-  static CDialogHost* Host();
+  static void SetHost(const DialogHost* host);
+  static const DialogHost* Host();
 
 protected:
   virtual BOOL OnInitDialog();
