@@ -1,5 +1,5 @@
-// The resources as compiled: dialog templates read back item by item (the resource compiler's
-// shorthand forms are known to drop styles), the strings and the version block.
+// The resources as compiled: dialog templates read back item by item with the program's own reader
+// (the resource compiler's shorthand forms are known to drop styles), the strings and the version block.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -7,14 +7,17 @@
 #include <cstdint>
 #include <cstring>
 #include <cwctype>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "ui/framework/dialog_template_win.h"
 #include "ui/resource.h"
 
 namespace {
 
+// What an item should be.
 struct Item {
   std::uint32_t style = 0;
   std::uint32_t exStyle = 0;
@@ -24,93 +27,12 @@ struct Item {
   std::wstring title;
 };
 
-struct Template {
-  bool extended = false;
-  std::uint32_t style = 0;
-  std::uint32_t exStyle = 0;
-  short x = 0, y = 0, cx = 0, cy = 0;
-  std::wstring title;
-  int pointSize = 0, weight = 0, italic = 0, charset = 0;
-  std::wstring face;
-  std::vector<Item> items;
-};
-
-class Reader {
-public:
-  explicit Reader(const unsigned char* data) : m_data(data) {}
-  template <typename T>
-  T Get() {
-    T value;
-    std::memcpy(&value, m_data + m_at, sizeof(T));
-    m_at += sizeof(T);
-    return value;
-  }
-  std::wstring NameOrOrdinal() {
-    const auto first = Get<std::uint16_t>();
-    if (first == 0) return {};
-    if (first == 0xFFFF) return L"#" + std::to_wstring(Get<std::uint16_t>());
-    std::wstring text(1, static_cast<wchar_t>(first));
-    for (auto c = Get<std::uint16_t>(); c != 0; c = Get<std::uint16_t>()) text.push_back(static_cast<wchar_t>(c));
-    return text;
-  }
-  void AlignTo4() { m_at = (m_at + 3) & ~std::size_t{3}; }
-
-private:
-  const unsigned char* m_data;
-  std::size_t m_at = 0;
-};
-
-Template LoadTemplate(int id) {
-  HMODULE module = GetModuleHandleW(nullptr);
-  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(5));  // RT_DIALOG
-  if (!found) throw std::runtime_error("no template");
-  Reader in(static_cast<const unsigned char*>(LockResource(LoadResource(module, found))));
-  Template t;
-  const auto version = in.Get<std::uint16_t>();
-  const auto signature = in.Get<std::uint16_t>();
-  t.extended = version == 1 && signature == 0xFFFF;
-  if (t.extended) {
-    in.Get<std::uint32_t>();  // help id
-    t.exStyle = in.Get<std::uint32_t>();
-    t.style = in.Get<std::uint32_t>();
-  } else {
-    t.style = static_cast<std::uint32_t>(version) | (static_cast<std::uint32_t>(signature) << 16);
-    t.exStyle = in.Get<std::uint32_t>();
-  }
-  const auto count = in.Get<std::uint16_t>();
-  t.x = in.Get<short>(), t.y = in.Get<short>(), t.cx = in.Get<short>(), t.cy = in.Get<short>();
-  in.NameOrOrdinal();  // menu
-  in.NameOrOrdinal();  // class
-  t.title = in.NameOrOrdinal();
-  if (t.style & DS_SETFONT) {
-    t.pointSize = in.Get<std::uint16_t>();
-    if (t.extended) {
-      t.weight = in.Get<std::uint16_t>();
-      t.italic = in.Get<std::uint8_t>();
-      t.charset = in.Get<std::uint8_t>();
-    }
-    t.face = in.NameOrOrdinal();
-  }
-  for (int i = 0; i < count; ++i) {
-    in.AlignTo4();
-    Item item;
-    if (t.extended) {
-      in.Get<std::uint32_t>();  // help id
-      item.exStyle = in.Get<std::uint32_t>();
-      item.style = in.Get<std::uint32_t>();
-    } else {
-      item.style = in.Get<std::uint32_t>();
-      item.exStyle = in.Get<std::uint32_t>();
-    }
-    item.x = in.Get<short>(), item.y = in.Get<short>(), item.cx = in.Get<short>(), item.cy = in.Get<short>();
-    item.id = t.extended ? static_cast<int>(in.Get<std::int32_t>()) : static_cast<short>(in.Get<std::uint16_t>());
-    item.windowClass = in.NameOrOrdinal();
-    item.title = in.NameOrOrdinal();
-    const auto extra = in.Get<std::uint16_t>();
-    for (int b = 0; b < extra; ++b) in.Get<std::uint8_t>();
-    t.items.push_back(item);
-  }
-  return t;
+// The template as the program reads it when it makes a dialog with a readable face.
+DialogTemplate LoadTemplate(int id) {
+  const std::optional<DialogTemplate> read =
+      ReadDialogTemplate(DialogResource(GetModuleHandleW(nullptr), static_cast<UINT>(id)));
+  if (!read) throw std::runtime_error("no template, or one cut short");
+  return *read;
 }
 
 constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
@@ -125,11 +47,11 @@ std::wstring ClassOrdinal(std::wstring name) {
   return name;
 }
 
-void ExpectItems(const Template& t, const std::vector<Item>& expected) {
+void ExpectItems(const DialogTemplate& t, const std::vector<Item>& expected) {
   ASSERT_EQ(t.items.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);
-    const Item& got = t.items[i];
+    const DialogItem& got = t.items[i];
     const Item& want = expected[i];
     EXPECT_EQ(got.id, want.id);
     EXPECT_EQ(ClassOrdinal(got.windowClass), want.windowClass);
@@ -141,7 +63,7 @@ void ExpectItems(const Template& t, const std::vector<Item>& expected) {
 }
 
 TEST(Resources, MainDialogTemplateKeepsEveryStyleAndPlace) {
-  const Template t = LoadTemplate(IDD_CONVERTER_DIALOG);
+  const DialogTemplate t = LoadTemplate(IDD_CONVERTER_DIALOG);
   EXPECT_TRUE(t.extended);
   EXPECT_EQ(t.style, static_cast<std::uint32_t>(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
   EXPECT_EQ(t.exStyle, static_cast<std::uint32_t>(WS_EX_APPWINDOW));
@@ -164,7 +86,7 @@ TEST(Resources, MainDialogTemplateKeepsEveryStyleAndPlace) {
 }
 
 TEST(Resources, AboutBoxTemplateKeepsEveryStyleAndPlace) {
-  const Template t = LoadTemplate(IDD_ABOUTBOX);
+  const DialogTemplate t = LoadTemplate(IDD_ABOUTBOX);
   EXPECT_EQ(t.style, static_cast<std::uint32_t>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
   EXPECT_EQ(t.exStyle, 0u);
   EXPECT_EQ((std::vector<short>{t.x, t.y, t.cx, t.cy}), (std::vector<short>{0, 0, 234, 67}));

@@ -18,17 +18,11 @@
 #include "tests/ui/ui_harness_win.h"
 #include "ui/converter_dlg.h"
 #include "ui/framework/app_win.h"
+#include "ui/framework/message_box_fit_win.h"
 #include "ui/framework/window_tree_win.h"
 #include "ui/resource.h"
 
 namespace {
-
-std::wstring TextOf(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
-  return text;
-}
 
 // Wine draws captions itself only for windows it leaves unmanaged; otherwise the window manager
 // draws them, from the title as UTF-8, in a font of its own.
@@ -150,8 +144,59 @@ std::wstring ThinCharacters(HFONT font, const std::wstring& text) {
   return thin;
 }
 
-// One line per visible window under root (root included) whose font lacks a glyph of its text or
-// draws one of its characters as a thin mark.
+// The strokes one character shows drawn black on white in font: the most runs of ink that one column
+// crosses (horizontal strokes) plus the most that one row crosses (vertical ones), at half darkness.
+// Strokes drawn into each other, or not at all, cross fewer runs.
+int Strokes(HFONT font, wchar_t c) {
+  TEXTMETRICW metrics{};
+  {
+    MemoryDc dc;
+    HGDIOBJ oldFont = SelectObject(dc.Get(), font);
+    GetTextMetricsW(dc.Get(), &metrics);
+    SelectObject(dc.Get(), oldFont);
+  }
+  const int side = 2 * std::max<int>(metrics.tmHeight, metrics.tmMaxCharWidth) + 8;
+  WhitePage page(font, side, side);
+  TextOutW(page.Dc(), side / 4, side / 4, &c, 1);
+  GdiFlush();
+  int byColumn = 0, byRow = 0;
+  for (int along = 0; along < side; ++along) {
+    int columnRuns = 0, rowRuns = 0;
+    bool inColumn = false, inRow = false;
+    for (int across = 0; across < side; ++across) {
+      const bool columnInk = page.Darkness(along, across) >= 0.5, rowInk = page.Darkness(across, along) >= 0.5;
+      columnRuns += columnInk && !inColumn;
+      rowRuns += rowInk && !inRow;
+      inColumn = columnInk;
+      inRow = rowInk;
+    }
+    byColumn = std::max(byColumn, columnRuns);
+    byRow = std::max(byRow, rowRuns);
+  }
+  return byColumn + byRow;
+}
+
+// The Chinese characters of text that font draws with strokes lost: fewer than 65% of the strokes the
+// same face shows at 48 pixels. A face with hand-made 12-pixel bitmaps keeps 70% and more of them (a
+// 12-pixel cell cannot part all seven strokes of 请); an outline drawn at 12 pixels without hints that
+// part its strokes keeps some 45 to 60% in the characters of the program's failure message.
+std::wstring CharactersLosingStrokes(HFONT font, const std::wstring& text) {
+  LOGFONTW large{};
+  if (!GetObjectW(font, sizeof(large), &large)) return {};
+  large.lfHeight = -48;
+  large.lfWidth = 0;
+  const OwnedFont reference(CreateFontIndirectW(&large), &DeleteObject);
+  std::wstring losing;
+  for (wchar_t c : text) {
+    if (!IsChinese(c) || losing.find(c) != std::wstring::npos) continue;
+    const int whole = Strokes(reference.get(), c);
+    if (whole > 0 && Strokes(font, c) < 0.65 * whole) losing.push_back(c);
+  }
+  return losing;
+}
+
+// One line per visible window under root (root included) whose font lacks a glyph of its text, draws
+// one of its characters as a thin mark or loses strokes of one.
 std::vector<std::string> WindowsWithoutGlyphs(HWND root) {
   std::vector<HWND> windows = ChildWindows(root);
   windows.insert(windows.begin(), root);
@@ -169,7 +214,7 @@ std::vector<std::string> WindowsWithoutGlyphs(HWND root) {
     // An icon's text names its resource; nothing of it is drawn.
     if (_wcsicmp(kind, L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON) continue;
     std::wstring text;
-    for (wchar_t c : TextOf(window))
+    for (wchar_t c : WindowText(window))
       if (c >= L' ') text.push_back(c);
     if (text.empty()) continue;
     // A caption is drawn in the system's caption font, everything else in the window's own.
@@ -195,25 +240,16 @@ std::vector<std::string> WindowsWithoutGlyphs(HWND root) {
       faults.push_back(WideToUtf8(std::wstring(kind) + L" \"" + text + L"\" in " + face + L" lacks " + missing));
       continue;
     }
+    LOGFONTW asked{};
+    GetObjectW(font, sizeof(asked), &asked);
+    const std::wstring where = std::wstring(kind) + L" \"" + text + L"\" in " + face + L" at " +
+                               std::to_wstring(asked.lfHeight) + L" pixels";
     const std::wstring thin = ThinCharacters(font, text);
-    if (!thin.empty()) faults.push_back(WideToUtf8(std::wstring(kind) + L" \"" + text + L"\" in " + face + L" draws " + thin + L" thin"));
+    if (!thin.empty()) faults.push_back(WideToUtf8(where + L" draws " + thin + L" thin"));
+    const std::wstring losing = CharactersLosingStrokes(font, text);
+    if (!losing.empty()) faults.push_back(WideToUtf8(where + L" loses strokes of " + losing));
   }
   return faults;
-}
-
-// The DrawTextW format a static control lays out its text with; 0 for a static that draws no
-// wrapped text.
-UINT StaticTextFormat(LONG style) {
-  UINT format = DT_WORDBREAK | DT_EXPANDTABS;
-  switch (style & SS_TYPEMASK) {
-    case SS_LEFT: format |= DT_LEFT; break;
-    case SS_CENTER: format |= DT_CENTER; break;
-    case SS_RIGHT: format |= DT_RIGHT; break;
-    default: return 0;
-  }
-  if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
-  if (style & SS_EDITCONTROL) format |= DT_EDITCONTROL;
-  return format;
 }
 
 // One line per visible text static under root whose text, laid out at the static's width in its
@@ -227,7 +263,7 @@ std::vector<std::string> ClippedTexts(HWND root) {
     GetClassNameW(window, kind, 64);
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     const UINT format = StaticTextFormat(style);
-    const std::wstring text = TextOf(window);
+    const std::wstring text = WindowText(window);
     if (_wcsicmp(kind, L"Static") != 0 || !IsWindowVisible(window) || format == 0 || text.empty()) continue;
     RECT client{};
     GetClientRect(window, &client);
@@ -299,7 +335,7 @@ std::vector<std::string> OverlappedTexts(HWND root) {
       if (_wcsicmp(kind, L"Static") == 0 && (GetWindowLongW(other, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
           !SendMessageW(other, STM_GETICON, 0, 0))
         continue;
-      faults.push_back(WideToUtf8(L"Static \"" + TextOf(text) + L"\" is overlapped by " + kind + L" \"" + TextOf(other) + L"\""));
+      faults.push_back(WideToUtf8(L"Static \"" + WindowText(text) + L"\" is overlapped by " + kind + L" \"" + WindowText(other) + L"\""));
     }
   }
   return faults;

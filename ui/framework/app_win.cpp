@@ -4,7 +4,7 @@
 
 #include "jobs/wide_text_win.h"
 #include "ui/framework/dialog_win.h"
-#include "ui/framework/readable_font_win.h"
+#include "ui/framework/message_box_fit_win.h"
 #include "ui/framework/shell_rules.h"
 
 namespace {
@@ -30,10 +30,20 @@ CWinApp::CWinApp()
     : m_hInstance(GetModuleHandleW(nullptr)), m_modulePath(ModulePath()),
       m_displayName(DisplayNameFromModulePath(m_modulePath)) {
   g_application = this;
+  m_host.resourceModule = m_hInstance;
+  m_host.displayName = m_displayName;
+  m_host.mainDialog = [this] { return m_pMainWnd; };
+  m_host.dialogGone = [this](const CDialog* dialog) {
+    if (m_pMainWnd == dialog) m_pMainWnd = nullptr;
+  };
+  m_host.help = [this] { OnHelp(); };
+  CDialog::SetHost(&m_host);
 }
 
 CWinApp::~CWinApp() {
-  if (g_application == this) g_application = nullptr;
+  if (g_application != this) return;
+  g_application = nullptr;
+  CDialog::SetHost(nullptr);
 }
 
 BOOL CWinApp::InitInstance() { return TRUE; }
@@ -68,13 +78,7 @@ BOOL CWinApp::CallHelpViewer(HWND owner, const std::string& helpFile, UINT comma
   return ::WinHelpA(owner, helpFile.c_str(), command, data);
 }
 
-void CWinApp::OnDialogGone(const CDialog* dialog) {
-  if (m_pMainWnd == dialog) m_pMainWnd = nullptr;
-}
-
 CWinApp* AfxGetApp() { return g_application; }
-
-CDialogHost* DialogHost() { return g_application; }
 
 void Enable3dControlsStatic() {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};

@@ -11,22 +11,22 @@
 
 class CDialog;
 
-class CWinApp : public CDialogHost {
+class CWinApp {
 public:
-  CWinApp();  // becomes the application object that AfxGetApp and DialogHost return
-  ~CWinApp() override;
+  CWinApp();  // becomes the application object that AfxGetApp returns and the dialogs' host
+  virtual ~CWinApp();
   CWinApp(const CWinApp&) = delete;
   CWinApp& operator=(const CWinApp&) = delete;
 
   virtual BOOL InitInstance();
   virtual int ExitInstance();
   // The Help command: opens the help topic of the dialog in front.
-  void OnHelp() override;
+  void OnHelp();
   // Asks the help viewer for a topic of the help file; tells the user when it cannot be started.
   void WinHelp(ULONG_PTR data, UINT command = HELP_CONTEXT);
 
   // The program file's name without folder and extension, as a wide string and in the process code page.
-  const std::wstring& DisplayNameWide() const override { return m_displayName; }
+  const std::wstring& DisplayNameWide() const { return m_displayName; }
   std::string DisplayName() const;
   // The program's path with ".HLP" in place of its extension.
   std::string HelpFilePath() const;
@@ -34,10 +34,6 @@ public:
   HINSTANCE m_hInstance;
   CDialog* m_pMainWnd = nullptr;  // cleared when that dialog's window goes away
 
-  // What the dialogs ask of the application.
-  HINSTANCE ResourceModule() const override { return m_hInstance; }
-  CDialog* MainDialog() const override { return m_pMainWnd; }
-  void OnDialogGone(const CDialog* dialog) override;
 
 protected:
   // Starts the system help viewer; FALSE when it cannot be started.
@@ -46,6 +42,7 @@ protected:
 private:
   std::wstring m_modulePath;
   std::wstring m_displayName;
+  DialogHost m_host;  // what the dialogs get of this application
 };
 
 // The application object, or nullptr when there is none.

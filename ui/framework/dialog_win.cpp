@@ -5,9 +5,13 @@
 #include "jobs/wide_text_win.h"
 #include "ui/framework/data_exchange_win.h"
 #include "ui/framework/dialog_host_win.h"
-#include "ui/framework/readable_font_win.h"
+#include "ui/framework/dialog_template_win.h"
+#include "ui/framework/message_box_fit_win.h"
 
 namespace {
+
+// The application, as it handed itself in; the one object of the program that outlives its dialogs.
+const DialogHost* g_host = nullptr;
 
 // Marks windows made by CDialog, so that FromHandle never takes another dialog's data for ours.
 constexpr wchar_t kDialogProperty[] = L"Pagewisp.CDialog";
@@ -32,13 +36,13 @@ bool ReturnsResultDirectly(UINT message) {
   }
 }
 
-CDialog* MainDialog() {
-  CDialogHost* host = DialogHost();
-  return host ? host->MainDialog() : nullptr;
+CDialog* HostMainDialog() {
+  const DialogHost* host = CDialog::Host();
+  return host && host->mainDialog ? host->mainDialog() : nullptr;
 }
 
 HWND DefaultOwner(const CDialog* self) {
-  CDialog* main = MainDialog();
+  CDialog* main = HostMainDialog();
   if (!main || main == self) return nullptr;
   return main->GetSafeHwnd();
 }
@@ -46,8 +50,8 @@ HWND DefaultOwner(const CDialog* self) {
 }  // namespace
 
 HINSTANCE DialogResourceModule() {
-  CDialogHost* host = DialogHost();
-  return host ? host->ResourceModule() : GetModuleHandleW(nullptr);
+  const DialogHost* host = CDialog::Host();
+  return host && host->resourceModule ? host->resourceModule : GetModuleHandleW(nullptr);
 }
 
 CDialog::CDialog(UINT templateId, HWND parent) : m_templateId(templateId), m_parent(parent) {}
@@ -105,10 +109,14 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate) {
 }
 
 void CDialog::MessageBoxUtf8(std::string_view utf8Text) {
-  CDialogHost* host = DialogHost();
-  const std::wstring caption = host ? host->DisplayNameWide() : std::wstring();
+  const DialogHost* host = CDialog::Host();
+  const std::wstring caption = host ? host->displayName : std::wstring();
   ReadableMessageBox(m_hWnd, Utf8ToWide(utf8Text), caption, MB_OK);
 }
+
+void CDialog::SetHost(const DialogHost* host) { g_host = host; }
+
+const DialogHost* CDialog::Host() { return g_host; }
 
 CDialog* CDialog::FromHandle(HWND window) {
   if (!window) return nullptr;
@@ -141,7 +149,7 @@ void CDialog::Detach() {
   if (!m_hWnd) return;
   RemovePropW(m_hWnd, kDialogProperty);
   SetWindowLongPtrW(m_hWnd, DWLP_USER, 0);
-  if (CDialogHost* host = DialogHost()) host->OnDialogGone(this);
+  if (const DialogHost* host = CDialog::Host(); host && host->dialogGone) host->dialogGone(this);
   m_hWnd = nullptr;
 }
 
@@ -171,7 +179,7 @@ void CDialog::OnHelpRequest(const HELPINFO* info) {
   if (!info || info->iContextType != HELPINFO_WINDOW) return;
   if (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return;
   if (GetWindowLongPtrW(m_hWnd, GWL_STYLE) & WS_CHILD) return;
-  CDialog* main = MainDialog();
+  CDialog* main = HostMainDialog();
   HWND target = (main && main->GetSafeHwnd()) ? main->GetSafeHwnd() : m_hWnd;
   SendMessageW(target, WM_COMMAND, MAKEWPARAM(ID_HELP, 0), 0);
 }
@@ -222,7 +230,7 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         OnCancel();
         return TRUE;
       case ID_HELP:
-        if (CDialogHost* host = DialogHost()) host->OnHelp();
+        if (const DialogHost* host = CDialog::Host(); host && host->help) host->help();
         return TRUE;
       default:
         break;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 class CDataExchange;
+struct DialogHost;
 
 // The Help command that F1 turns into; the application answers it.
 inline constexpr WORD ID_HELP = 0xE146;
@@ -46,6 +47,11 @@ public:
 
   // The dialog object behind a window made by this class, or nullptr.
   static CDialog* FromHandle(HWND window);
+
+  // The host of every dialog, the application object, handed in when it starts (nullptr when it ends):
+  // the resources' module, the main dialog, the message boxes' caption and the Help command.
+  static void SetHost(const DialogHost* host);
+  static const DialogHost* Host();
 
 protected:
   virtual BOOL OnInitDialog();

@@ -18,6 +18,25 @@ bool FontShowsText(HFONT font, std::wstring_view text);
 // of the GB2312 character set. Empty when no face does.
 std::wstring FaceShowingText(const LOGFONTW& like, std::wstring_view text);
 
+// Whether font draws text's Chinese characters with strokes lost. Wine draws a face that has only
+// outlines at dialog sizes without the hinting that keeps strokes apart (请 and 查 lose strokes, 称
+// reads as 祢), so there a Chinese text needs a face with hand-made bitmaps for those sizes; Windows'
+// Chinese faces carry such bitmaps or hinting, so there this is never true.
+bool FontLosesStrokes(HFONT font, std::wstring_view text);
+
+// Whether font has the glyphs of text and loses none of their strokes.
+bool FontDrawsWhole(HFONT font, std::wstring_view text);
+
+// FaceShowingText, but where a face that loses strokes is all there is besides the one like names,
+// which shows text already, empty: the change would gain nothing.
+std::wstring FaceDrawingWhole(const LOGFONTW& like, std::wstring_view text);
+
+// Pixels per logical inch of the screen, down the screen.
+int ScreenDpi();
+
+// Puts face into font's face name, cut to what the name holds.
+void SetFace(LOGFONTW& font, const std::wstring& face);
+
 // Owns the fonts made for windows that could not show their texts; they live as long as this does,
 // which must be as long as the windows use them.
 class ReadableFonts {
@@ -27,9 +46,9 @@ public:
   ReadableFonts(const ReadableFonts&) = delete;
   ReadableFonts& operator=(const ReadableFonts&) = delete;
 
-  // Looks at root and every window below it. When one has a font without glyphs for its text, each
-  // window whose font cannot show Chinese gets a font of a face that can, at its own font's size
-  // but no smaller than 9 points.
+  // Looks at root and every window below it. When one has a font without glyphs for its text, or one
+  // that loses their strokes, each window whose font cannot show Chinese, or loses strokes of its
+  // text, gets a font of a face that draws it whole, at its own font's size but no smaller than 9 points.
   // Returns whether any font was replaced.
   bool Fix(HWND root);
 
@@ -37,15 +56,5 @@ private:
   HFONT FontLike(HFONT font, std::wstring_view text);
   std::vector<HFONT> m_fonts;
 };
-
-// A dialog template from the resources, with its face replaced by one that shows the template's texts
-// when the face it names does not. Empty when the template is fine as it is (or cannot be read); the
-// dialog is then made from the resource itself. Sizes stay in dialog units, so the layout follows the
-// font the dialog gets, as the template intends.
-std::vector<DWORD> ReadableDialogTemplate(HINSTANCE module, UINT templateId);
-
-// MessageBoxW, with the box's texts given a font that shows them where the box's own font cannot, and
-// the box grown where a text, as drawn, reaches outside the field it was laid out in.
-int ReadableMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
 
 #endif
