@@ -2,10 +2,11 @@
 
 #include <shellapi.h>
 
+#include "base/file_system.h"
+#include "base/path_rules.h"
+#include "base/wide_text_win.h"
 #include "jobs/directory_job.h"
 #include "jobs/file_list_job.h"
-#include "jobs/path_rules.h"
-#include "jobs/wide_text_win.h"
 #include "ui/about_dlg.h"
 #include "ui/converter_rules.h"
 #include "ui/framework/data_exchange_win.h"
@@ -23,11 +24,6 @@ constexpr UINT_PTR kProgressTimer = 1;
 // Every control the user could act on; a run disables them all.
 constexpr int kInputControls[] = {IDOK,           IDCANCEL,          IDC_SOURCE_PATH, IDC_BROWSE_SOURCE,
                                   IDC_TARGET_PATH, IDC_BROWSE_TARGET, IDC_BY_DIRECTORY};
-
-bool IsFolder(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(AnsiToWide(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
 
 // The dropped paths in the process code page, in the order the drop lists them.
 std::vector<std::string> DroppedPaths(HDROP drop) {
