@@ -99,7 +99,7 @@ TEST_F(BookRunTest, EveryWorkerCountDeliversInOrderWithDistinctTargets) {
     SCOPED_TRACE(workers);
     std::vector<RunBook> books;
     for (int i = 0; i < 12; ++i) {
-      const std::string name = "b" + std::to_string(i) + (i % 2 == 0 ? ".ebk" : ".ebk2");
+      const std::string name = std::string("b").append(std::to_string(i)).append(i % 2 == 0 ? ".ebk" : ".ebk2");
       Write(At(name), BookOf(std::to_string(i)));
       books.push_back({At(name), MakeTextFileName(At(name))});
     }
@@ -112,7 +112,9 @@ TEST_F(BookRunTest, EveryWorkerCountDeliversInOrderWithDistinctTargets) {
     EXPECT_EQ(observer.targets[0], "b0.txt");
     EXPECT_EQ(observer.targets[12], "b0 (2).txt");
     EXPECT_EQ(books[12].target, At("b0 (2).txt")) << "the caller sees the file written";
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(Read(At("b" + std::to_string(i) + ".txt")), TextFileOf(std::to_string(i)));
+    for (int i = 0; i < 12; ++i) {
+      EXPECT_EQ(Read(At(std::string("b").append(std::to_string(i)).append(".txt"))), TextFileOf(std::to_string(i)));
+    }
     EXPECT_EQ(Read(At("b0 (2).txt")), TextFileOf("0"));
   }
 }
