@@ -12,10 +12,10 @@
 #include <libdeflate.h>
 #endif
 
+#include "base/path_rules.h"
 #include "bench/book_files.h"
 #include "bench/report.h"
 #include "jobs/directory_job.h"
-#include "jobs/path_rules.h"
 
 namespace fs = std::filesystem;
 

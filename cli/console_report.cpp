@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/file_system.h"
+#include "base/path_rules.h"
 #include "cli/failure_reason.h"
-#include "cli/file_system.h"
 #include "cli/line_escape.h"
-#include "jobs/path_rules.h"
 
 std::string ErrorLine(const std::string& path, const std::string& reason) {
   return "pagewisp-cli: " + EscapeName(path) + ": " + reason;
@@ -31,7 +31,7 @@ void ConsoleReport::Passed(const PassedEntry& entry) {
   if (settings_.verbosity != Verbosity::Verbose) return;
   // A link reaches here as a link to a folder only without -L; one to a device or a FIFO is passed
   // over for what it leads to.
-  const bool folderLink = IsLink(entry.path) && IsDirectory(entry.path);
+  const bool folderLink = IsLink(entry.path) && IsFolder(entry.path);
   Line(EscapeName(entry.path) + (folderLink ? ": passed over, a link to a folder (-L enters it)"
                                             : ": passed over, not a regular file or folder"));
 }
@@ -49,7 +49,7 @@ void ConsoleReport::Finished(std::size_t finishedCount, std::size_t total, const
   progressWidth_ = std::max(width, progressWidth_);
 }
 
-void ConsoleReport::Delivered(const PlannedBook& book, const BookOutcome& outcome) {
+void ConsoleReport::Delivered(std::size_t, const PlannedBook& book, const BookOutcome& outcome) {
   const bool verbose = settings_.verbosity == Verbosity::Verbose;
   const std::string source = EscapeName(book.source);
   const std::string target = settings_.toStandardOutput ? "standard output" : EscapeName(book.target);

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/book_task.h"
 #include "cli/cli_options.h"
 #include "cli/plan.h"
 #include "cli/selection.h"
+#include "jobs/book_run.h"
 
 struct ReportSettings {
   Verbosity verbosity = Verbosity::Normal;
@@ -20,16 +20,16 @@ struct ReportSettings {
   bool toStandardOutput = false;
 };
 
-class ConsoleReport {
+class ConsoleReport : public RunObserver {
 public:
   ConsoleReport(std::FILE* err, ReportSettings settings);
 
   // What the folder walk met and did not take, in walk order.
   void Passed(const PassedEntry& entry);
-  // Book `index` of `total` finished (in any order): moves the progress line on.
-  void Finished(std::size_t finishedCount, std::size_t total, const PlannedBook& book);
+  // A book finished (in any order): moves the progress line on.
+  void Finished(std::size_t finishedCount, std::size_t total, const PlannedBook& book) override;
   // Book's outcome, in the books' order.
-  void Delivered(const PlannedBook& book, const BookOutcome& outcome);
+  void Delivered(std::size_t index, const PlannedBook& book, const BookOutcome& outcome) override;
   // After the run: clears the progress line and sums up. notTried: books never started after a
   // failure with --fail-fast (the first of them is firstNotTried).
   void Finish(std::size_t total, std::size_t notTried, const std::string& firstNotTried);

@@ -1,6 +1,6 @@
 #include "cli/failure_reason.h"
 
-#include "cli/file_system.h"
+#include "base/file_system.h"
 
 namespace {
 

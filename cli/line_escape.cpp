@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "base/utf8.h"
+
 namespace {
 
 void AppendHex(std::string& out, unsigned char byte) {
@@ -18,34 +20,6 @@ void AppendControl(std::string& out, unsigned char byte) {
     case '\t': out += "\\t"; break;
     default: AppendHex(out, byte);
   }
-}
-
-// Length of the valid UTF-8 sequence at the start of bytes, 0 when it is not one (overlong forms,
-// surrogates and code points above U+10FFFF included).
-std::size_t ValidSequenceLength(std::string_view bytes, std::uint32_t& codePoint) {
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  std::size_t length = 0;
-  std::uint32_t minimum = 0;
-  if (lead < 0x80) {
-    codePoint = lead;
-    return 1;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, minimum = 0x80, codePoint = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, minimum = 0x800, codePoint = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, minimum = 0x10000, codePoint = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (bytes.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(bytes[i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    codePoint = (codePoint << 6) | (next & 0x3F);
-  }
-  if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
-  return length;
 }
 
 }  // namespace
@@ -66,7 +40,7 @@ std::string EscapeForLine(std::string_view name, NameBytes bytes) {
       continue;
     }
     std::uint32_t codePoint = 0;
-    const std::size_t length = ValidSequenceLength(name.substr(i), codePoint);
+    const std::size_t length = Utf8SequenceLength(name.substr(i), codePoint);
     if (length == 0) {
       AppendHex(out, byte);
       ++i;

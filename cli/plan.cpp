@@ -3,7 +3,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "jobs/path_rules.h"
+#include "base/path_rules.h"
 
 namespace {
 

@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "jobs/book_task.h"
 
-struct PlannedBook {
-  std::string source;
-  std::string target;  // the text file the book wants; empty with -t and with -o -
-};
+// The text file target is the one the book wants; empty with -t and with -o -.
+using PlannedBook = RunBook;
 
 struct Plan {
   std::vector<PlannedBook> books;

@@ -4,27 +4,33 @@
 #include <thread>
 #include <vector>
 
-#include "cli/book_task.h"
+#include "base/file_system.h"
 #include "cli/cli_options.h"
 #include "cli/console.h"
 #include "cli/console_report.h"
-#include "cli/file_system.h"
-#include "cli/interrupt_cleanup.h"
-#include "cli/ordered_runner.h"
 #include "cli/plan.h"
 #include "cli/selection.h"
-#include "jobs/distinct_targets.h"
+#include "jobs/book_run.h"
+#include "jobs/interrupt_cleanup.h"
 
 namespace {
 
-void GiveBooksDistinctTargets(Plan& plan) {
-  std::vector<std::string> wanted;
-  wanted.reserve(plan.books.size());
-  for (const PlannedBook& book : plan.books) wanted.push_back(book.target);
-  std::vector<std::string> distinct = MakeTargetsDistinct(wanted);
-  for (std::size_t i = 0; i < plan.books.size() && i < distinct.size(); ++i) {
-    plan.books[i].target = std::move(distinct[i]);
+static_assert(kMaxJobs <= static_cast<unsigned>(kTemporarySlots), "each book in flight needs a cleanup slot");
+
+RunOptions RunOptionsOf(const CliOptions& options, std::FILE* out) {
+  RunOptions run;
+  run.book.encoding = options.encoding;
+  run.book.salvage = options.salvage;
+  run.book.test = options.test;
+  run.book.skipExisting = options.skipExisting;
+  if (options.ToStandardOutput()) {
+    UseBinaryMode(out);
+    run.book.standardOutput = out;
   }
+  run.stop = options.failFast ? StopPolicy::AtFirstFailure : StopPolicy::GoOn;
+  run.workers = options.jobs;
+  run.cleanUpOnInterrupt = true;
+  return run;
 }
 
 int Convert(const CliOptions& options, std::FILE* out, std::FILE* err) {
@@ -47,35 +53,17 @@ int Convert(const CliOptions& options, std::FILE* out, std::FILE* err) {
   for (const PassedEntry& entry : selection.passed) report.Passed(entry);
 
   Plan plan = MakePlan(options, selection.books);
-  const bool writesFiles = !options.test && !options.ToStandardOutput();
-  if (writesFiles) {
-    GiveBooksDistinctTargets(plan);
-    // A folder that cannot be made shows up as each book below it failing to create its text file.
+  // A folder that cannot be made shows up as each book below it failing to create its text file.
+  if (!options.test && !options.ToStandardOutput()) {
     for (const std::string& folder : plan.folders) MakeDirectories(folder);
-    InstallInterruptCleanup();
-  }
-
-  BookTaskSettings task;
-  task.encoding = options.encoding;
-  task.salvage = options.salvage;
-  task.test = options.test;
-  task.skipExisting = options.skipExisting;
-  if (options.ToStandardOutput()) {
-    UseBinaryMode(out);
-    task.standardOutput = out;
   }
 
   const std::size_t total = plan.books.size();
   std::size_t started = 0;
   // With --fail-fast an unlistable folder stops the run before its first book.
   if (!(options.failFast && report.AnyFailure())) {
-    started = RunInOrder<BookOutcome>(
-        total, options.jobs, [&](std::size_t i) { return RunBookTask(plan.books[i], task); },
-        [&](const BookOutcome& outcome) {
-          return options.failFast && (outcome.status == BookStatus::Failed || outcome.status == BookStatus::Salvaged);
-        },
-        [&](std::size_t finishedCount, std::size_t i) { report.Finished(finishedCount, total, plan.books[i]); },
-        [&](std::size_t i, BookOutcome&& outcome) { report.Delivered(plan.books[i], outcome); });
+    BookRun run(RunOptionsOf(options, out), report);
+    started = run.Run(plan.books).started;
   }
   report.Finish(total, total - started, started < total ? plan.books[started].source : std::string());
   return report.AnyFailure() ? kExitFailed : kExitOk;

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
+#include "base/path_rules.h"
 #include "jobs/folder_walk.h"
-#include "jobs/path_rules.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <windows.h>
 
+#include "base/file_system.h"
+
 namespace engine_detail {
 namespace {
 
@@ -16,11 +18,6 @@ bool IdentityOf(HANDLE handle, BY_HANDLE_FILE_INFORMATION* info) {
 
 HANDLE HandleOf(std::FILE* stream) {
   return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-}
-
-bool IsFolder(const char* path) {
-  const DWORD attributes = GetFileAttributesA(path);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // Names that reach a device rather than a file system: the reserved names ("CON", "NUL", "COM1"...),

@@ -11,8 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/path_syntax.h"
 #include "jobs/distinct_targets.h"
-#include "jobs/path_syntax.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "jobs/path_rules.h"
-#include "jobs/path_syntax.h"
+#include "base/path_rules.h"
+#include "base/path_syntax.h"
 
 namespace {
 

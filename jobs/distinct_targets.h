@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/path_syntax.h"
+#include "base/path_syntax.h"
 
 // wanted[i] is the text file book i would write, in the run's order. Returns the files to write: the
 // first book that wants a name keeps it; each later one gets " (2)", " (3)", ... put before the

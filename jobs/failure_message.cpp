@@ -1,6 +1,6 @@
 #include "jobs/failure_message.h"
 
-#include "jobs/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace {
 

@@ -3,35 +3,36 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/converter.h"
+#include "base/file_system.h"
+#include "base/path_rules.h"
+#include "jobs/desktop_run.h"
 #include "jobs/failure_message.h"
-#include "jobs/file_layer.h"
-#include "jobs/job_run.h"
-#include "jobs/path_rules.h"
 
 namespace {
 
 // A listed book is named by its file name alone.
 std::string ListFailureMessage(std::string_view source) { return TightFailureMessage(FileNameOf(source)); }
 
+// The message names the text as the user sees it, trailing blank and all.
+std::string TypedFailureMessage(std::string_view sourceText) { return SpacedFailureMessage(FileNameOf(sourceText)); }
+
 int ConvertTypedPair(const std::string& sourceText, const std::string& targetText, MessageSink& sink,
                      JobProgress* progress) {
-  if (progress != nullptr) progress->BeforeBook(0, 1);
-  const std::string source = AsOpenedByFileLayer(sourceText);
-  const std::string target = AsOpenedByFileLayer(targetText);
-  const ConvertResult result = ConvertEbk2File(source.c_str(), target.c_str());
-  // The message names the text as the user sees it, trailing blank and all.
-  if (result != CONVERT_OK) sink.ShowMessage(SpacedFailureMessage(FileNameOf(sourceText)));
-  return result;
+  DesktopRun run(&TypedFailureMessage, sink, progress);
+  return run.Convert({RunBook{AsOpenedByFileLayer(sourceText), AsOpenedByFileLayer(targetText)}}, {sourceText});
 }
 
 // selectedPaths is given up: the caller empties it after the run anyway.
 int ConvertListed(std::vector<std::string>& selectedPaths, MessageSink& sink, JobProgress* progress) {
-  std::vector<std::string> wanted;
-  wanted.reserve(selectedPaths.size());
-  for (const std::string& path : selectedPaths) wanted.push_back(MakeTextFileName(path));
-  // a.ebk and a.ebk2 picked together both want a.txt: the later one gets a.txt's next free number.
-  return ConvertBooks(std::move(selectedPaths), wanted, &ListFailureMessage, sink, progress);
+  std::vector<RunBook> books;
+  books.reserve(selectedPaths.size());
+  for (std::string& path : selectedPaths) {
+    std::string target = MakeTextFileName(path);
+    books.push_back(RunBook{std::move(path), std::move(target)});
+  }
+  // a.ebk and a.ebk2 picked together both want a.txt: the run gives the later one a.txt's next free number.
+  DesktopRun run(&ListFailureMessage, sink, progress);
+  return run.Convert(std::move(books));
 }
 
 // The list is emptied after every run, also when a message sink throws.

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "jobs/folder_enumeration.h"
-#include "jobs/path_rules.h"
+#include "base/folder_enumeration.h"
+#include "base/path_rules.h"
 
 namespace {
 
@@ -43,6 +43,7 @@ bool ListFolder(const std::string& folder, const WalkOptions& options, VisitedFo
   level.folder = folder;
   FolderEntry entry;
   while (listing.Next(entry)) {
+    if (observer.Stopped()) return false;
     if (entry.name == "." || entry.name == "..") continue;
     level.entries.push_back(std::move(entry));
     entry = FolderEntry();
@@ -63,7 +64,7 @@ void WalkFolder(const std::string& folder, const WalkOptions& options, WalkObser
   // An explicit stack rather than recursion: a deep tree costs heap, not the thread's stack.
   std::vector<Level> stack(1);
   if (!ListFolder(folder, options, visited, observer, stack.back())) return;
-  while (!stack.empty()) {
+  while (!stack.empty() && !observer.Stopped()) {
     Level& current = stack.back();
     if (current.next == current.entries.size()) {
       stack.pop_back();

@@ -28,6 +28,8 @@ public:
   // An entry that is neither a file nor a folder (FIFO, socket, device), or a link to a folder that
   // is not followed. Never opened.
   virtual void OnOtherEntry(const std::string& path) { (void)path; }
+  // Asked at every entry: true ends the walk there.
+  virtual bool Stopped() { return false; }
 };
 
 // Depth-first: a subfolder's entries come where the subfolder was met. An empty folder text lists

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/path_syntax.h"
 #include "jobs/distinct_targets.h"
-#include "jobs/path_syntax.h"
 
 std::string NameKey(std::string_view name, const PathSyntax& syntax, NameMatching matching);
 

@@ -1,4 +1,4 @@
-// One conversion run on a thread of its own, so that the window stays alive while books are converted.
+// One conversion run on a thread of its own (a BackgroundJob), so that the window stays alive while books are converted.
 // The window hears of the run through its messages: failure texts are sent (the run waits until the
 // user has read them), progress and the end are posted.
 #ifndef PAGEWISP_UI_CONVERSION_RUN_H
@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <thread>
 
+#include "jobs/background_job.h"
 #include "jobs/job_progress.h"
 #include "jobs/message_sink.h"
 
@@ -60,8 +60,7 @@ private:
   std::atomic<std::size_t> m_book{0};
   std::atomic<std::size_t> m_total{0};
   std::atomic<bool> m_noticePending{false};
-  std::atomic<bool> m_finished{false};
-  std::thread m_thread;  // last: started once everything above exists
+  BackgroundJob m_job;  // last: started once everything above exists
 };
 
 #endif

@@ -3,16 +3,15 @@
 #include "engine/converter.h"
 
 ConversionRun::ConversionRun(HWND window, Job job)
-    : m_window(window), m_thread([this, job = std::move(job)]() mutable { Run(std::move(job)); }) {}
+    : m_window(window), m_job([this, job = std::move(job)]() mutable { Run(std::move(job)); }) {}
 
 ConversionRun::~ConversionRun() {
   // The job may be waiting inside SendMessage for this very thread; answer such messages until it ends.
-  while (!m_finished.load()) {
+  while (!m_job.Finished()) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_SENDMESSAGE);
     MSG message;
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
   }
-  m_thread.join();
 }
 
 RunProgress ConversionRun::TakeProgress() {
@@ -22,12 +21,11 @@ RunProgress ConversionRun::TakeProgress() {
 
 void ConversionRun::Run(Job job) {
   int result = CONVERT_ERR_MEMORY;
-  // Nothing may leave a thread's function: a job that throws (out of memory) ends as a failed run.
+  // A job that throws (out of memory) ends as a failed run.
   try {
     result = job(m_relay, m_relay);
   } catch (...) {
   }
-  m_finished.store(true);
   PostMessageW(m_window, WM_RUN_DONE, static_cast<WPARAM>(result), 0);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/wide_text_win.h"
+#include "base/wide_text_win.h"
 #include "ui/converter_dlg.h"
 
 namespace {

@@ -87,11 +87,17 @@ private:
   void SetMode(BOOL byDirectory);
   void TakePick(std::vector<std::string> chosen);
 
-  // The run: input is locked while it goes, the caption shows its progress, its end shows the status.
+  // The run (converter_dlg_run_win.cpp): input is locked while it goes, the caption shows its
+  // progress, its end shows the status.
   void StartRun();
   void LockInput(bool locked);
   void ShowProgress();
+  // False when timer is not the progress timer.
+  bool OnProgressTimer(WPARAM timer);
   void OnRunDone(int result);
+
+  // A string resource in the process code page; empty when there is none.
+  static std::string LoadStringAnsi(UINT id);
 
   BoxSink m_boxSink{*this};
   std::unique_ptr<FilePicker> m_systemFilePicker;

@@ -2,10 +2,11 @@
 
 #include <shellapi.h>
 
+#include "base/file_system.h"
+#include "base/path_rules.h"
+#include "base/wide_text_win.h"
 #include "jobs/directory_job.h"
 #include "jobs/file_list_job.h"
-#include "jobs/path_rules.h"
-#include "jobs/wide_text_win.h"
 #include "ui/about_dlg.h"
 #include "ui/converter_rules.h"
 #include "ui/framework/data_exchange_win.h"
@@ -14,20 +15,6 @@
 namespace {
 
 constexpr char kEmptyFieldMessage[] = "请先选择待转换的Ebk2文件存放的目录或者待转换的Ebk2文件！";
-constexpr char kProgressText[] = " - 正在转换 ";
-
-// The caption follows a run at most this often, so a fast run spends its time on books, not captions.
-constexpr DWORD kProgressInterval = 100;
-constexpr UINT_PTR kProgressTimer = 1;
-
-// Every control the user could act on; a run disables them all.
-constexpr int kInputControls[] = {IDOK,           IDCANCEL,          IDC_SOURCE_PATH, IDC_BROWSE_SOURCE,
-                                  IDC_TARGET_PATH, IDC_BROWSE_TARGET, IDC_BY_DIRECTORY};
-
-bool IsFolder(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(AnsiToWide(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
 
 // The dropped paths in the process code page, in the order the drop lists them.
 std::vector<std::string> DroppedPaths(HDROP drop) {
@@ -42,15 +29,14 @@ std::vector<std::string> DroppedPaths(HDROP drop) {
   return paths;
 }
 
-// A string resource in the process code page; empty when there is none.
-std::string LoadStringAnsi(UINT id) {
+}  // namespace
+
+std::string CConverterDlg::LoadStringAnsi(UINT id) {
   const wchar_t* text = nullptr;
   const int length = LoadStringW(DialogResourceModule(), id, reinterpret_cast<LPWSTR>(&text), 0);
   if (length <= 0 || !text) return {};
   return WideToAnsi(std::wstring_view(text, static_cast<std::size_t>(length)));
 }
-
-}  // namespace
 
 CConverterDlg::CConverterDlg(HWND parent) : CConverterDlg(ConverterDlgServices{}, parent) {}
 
@@ -91,11 +77,7 @@ bool CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       ShowProgress();
       return true;
     case WM_TIMER:
-      if (wParam != kProgressTimer) return false;
-      KillTimer(m_hWnd, kProgressTimer);
-      m_progressTimerSet = false;
-      ShowProgress();
-      return true;
+      return OnProgressTimer(wParam);
     case WM_RUN_DONE:
       OnRunDone(static_cast<int>(wParam));
       return true;
@@ -174,75 +156,6 @@ void CConverterDlg::OnCancel() {
   // Exit, Esc and the close box are refused until the run ends: ending now would cut a text file short.
   if (m_run) return;
   CDialog::OnCancel();
-}
-
-void CConverterDlg::StartRun() {
-  const bool byDirectory = m_bByDirectory != FALSE;
-  const int selected = m_nSelected;
-  // The job empties the list whatever happens; it is handed over whole, so the window never shares it.
-  std::vector<std::string> list = std::move(m_arrSelected);
-  m_arrSelected.clear();
-  LockInput(true);
-  m_progressShownAt = GetTickCount() - kProgressInterval;
-  m_run = std::make_unique<ConversionRun>(
-      m_hWnd, [byDirectory, selected, list = std::move(list), source = m_strSource, target = m_strTarget](
-                  MessageSink& sink, JobProgress& progress) mutable {
-        return byDirectory ? ::ConvertDirectory(source, target, sink, &progress)
-                           : ::ConvertSelectedFiles(selected, list, source, target, sink, &progress);
-      });
-}
-
-void CConverterDlg::OnRunDone(int result) {
-  if (!m_run) return;
-  m_run.reset();
-  if (m_progressTimerSet) {
-    KillTimer(m_hWnd, kProgressTimer);
-    m_progressTimerSet = false;
-  }
-  LockInput(false);
-  ShowStatus(LoadStringAnsi(result == 0 ? IDS_CONVERT_SUCCEEDED : IDS_CONVERT_FAILED));
-}
-
-void CConverterDlg::ShowProgress() {
-  if (!m_run) return;
-  const DWORD now = GetTickCount();
-  const DWORD since = now - m_progressShownAt;
-  if (since < kProgressInterval) {
-    // Too soon after the last change: the timer shows the latest book a moment later.
-    if (!m_progressTimerSet) m_progressTimerSet = SetTimer(m_hWnd, kProgressTimer, kProgressInterval - since, nullptr) != 0;
-    return;
-  }
-  const RunProgress progress = m_run->TakeProgress();
-  if (progress.book == 0) return;
-  m_progressShownAt = now;
-  const std::wstring caption = AnsiToWide(m_strTitle) + Utf8ToWide(kProgressText) + std::to_wstring(progress.book) +
-                               L"/" + std::to_wstring(progress.total);
-  SetWindowTextW(m_hWnd, caption.c_str());
-}
-
-void CConverterDlg::LockInput(bool locked) {
-  HMENU systemMenu = GetSystemMenu(m_hWnd, FALSE);
-  if (locked) {
-    m_focusBeforeRun = GetFocus();
-    m_lockedControls.clear();
-    for (int id : kInputControls) {
-      if (HWND control = GetDlgItem(id)) {
-        m_lockedControls.emplace_back(control, IsWindowEnabled(control));
-        EnableWindow(control, FALSE);
-      }
-    }
-  } else {
-    for (const auto& [control, wasEnabled] : m_lockedControls) EnableWindow(control, wasEnabled);
-    m_lockedControls.clear();
-    if (m_focusBeforeRun && IsChild(m_hWnd, m_focusBeforeRun))
-      SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_focusBeforeRun), TRUE);
-    m_focusBeforeRun = nullptr;
-  }
-  if (systemMenu) {
-    const UINT state = MF_BYCOMMAND | (locked ? MF_GRAYED : MF_ENABLED);
-    EnableMenuItem(systemMenu, SC_CLOSE, state);
-    EnableMenuItem(systemMenu, IDM_ABOUTBOX, state);
-  }
 }
 
 void CConverterDlg::ShowStatus(std::string status) {

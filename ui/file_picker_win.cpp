@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "jobs/text_encoding.h"
+#include "base/text_encoding.h"
 #include "ui/framework/readable_font_win.h"
 #include "ui/pickers.h"
 

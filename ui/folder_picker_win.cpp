@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "jobs/text_encoding.h"
+#include "base/text_encoding.h"
 #include "ui/framework/readable_font_win.h"
 #include "ui/pickers.h"
 

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "jobs/path_rules.h"
+#include "base/path_rules.h"
 #include "ui/pickers.h"
 
 std::vector<std::string> SplitPickedNames(const char* buffer, std::size_t size) {

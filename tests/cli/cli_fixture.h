@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/file_system.h"
-#include "jobs/path_rules.h"
+#include "base/file_system.h"
+#include "base/path_rules.h"
 #include "tests/cli/run_process.h"
 #include "tests/support/byte_order_marks.h"
 #include "tests/support/ebk2_builder.h"

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "cli/file_system.h"
+#include "base/file_system.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <unistd.h>
 #endif
 
+#include "base/path_rules.h"
 #include "engine/converter.h"
 #include "jobs/directory_job.h"
-#include "jobs/path_rules.h"
 #include "tests/jobs/native_files.h"
 #include "tests/jobs/recording_sink.h"
 #include "tests/support/ebk2_builder.h"

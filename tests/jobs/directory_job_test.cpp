@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/folder_enumeration.h"
+#include "base/path_rules.h"
+#include "base/text_encoding.h"
 #include "engine/converter.h"
 #include "jobs/directory_job.h"
-#include "jobs/folder_enumeration.h"
-#include "jobs/path_rules.h"
-#include "jobs/text_encoding.h"
 #include "tests/jobs/native_files.h"
 #include "tests/jobs/recording_sink.h"
 #include "tests/support/ebk2_builder.h"
@@ -71,7 +71,7 @@ TEST_F(DirectoryJobTest, ConvertsChineseTreeFlatInEnumerationOrder) {
 
   std::vector<std::string> expected;
   for (const FolderEntry& entry : EntriesOf(source)) {
-    if (entry.isFolder) expected.push_back(At({"书库", "淺", "水浒.ebk2"}));
+    if (entry.kind == EntryKind::Folder || entry.kind == EntryKind::LinkToFolder) expected.push_back(At({"书库", "淺", "水浒.ebk2"}));
     else expected.push_back(JoinPath(source, entry.name));
   }
   std::vector<std::string> files;

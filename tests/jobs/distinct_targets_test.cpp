@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/path_syntax.h"
+#include "base/text_encoding.h"
 #include "jobs/distinct_targets.h"
-#include "jobs/path_syntax.h"
-#include "jobs/text_encoding.h"
 #include "tests/jobs/native_files.h"
 #include "tests/support/ebk2_builder.h"
 

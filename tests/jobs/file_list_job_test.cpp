@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "base/text_encoding.h"
 #include "engine/converter.h"
 #include "jobs/file_list_job.h"
-#include "jobs/text_encoding.h"
 #include "tests/jobs/native_files.h"
 #include "tests/jobs/recording_sink.h"
 #include "tests/support/ebk2_builder.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/path_rules.h"
+#include "base/text_encoding.h"
 #include "jobs/folder_walk.h"
-#include "jobs/path_rules.h"
-#include "jobs/text_encoding.h"
 #include "tests/jobs/native_files.h"
 #include "tests/support/ebk2_builder.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "jobs/text_encoding.h"
+#include "base/text_encoding.h"
 #include "tests/support/byte_order_marks.h"
 #include "tests/support/ebk2_builder.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/wide_text_win.h"
+#include "base/wide_text_win.h"
 #include "tests/support/byte_order_marks.h"
 #include "tests/support/ebk2_builder.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/wide_text_win.h"
+#include "base/wide_text_win.h"
 #include "tests/ui/ui_harness_win.h"
 #include "ui/converter_dlg.h"
 #include "ui/framework/app_win.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "jobs/wide_text_win.h"
+#include "base/wide_text_win.h"
 #include "tests/jobs/native_files.h"
 #include "tests/support/ebk2_builder.h"
 #include "tests/ui/ui_harness_win.h"

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "jobs/text_encoding.h"
-#include "jobs/wide_text_win.h"
+#include "base/text_encoding.h"
+#include "base/wide_text_win.h"
 
 namespace uitest {
 

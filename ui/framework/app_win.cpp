@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "jobs/wide_text_win.h"
+#include "base/wide_text_win.h"
 #include "ui/framework/dialog_win.h"
 #include "ui/framework/message_box_fit_win.h"
 #include "ui/framework/shell_rules.h"

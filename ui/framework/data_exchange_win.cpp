@@ -1,6 +1,6 @@
 #include "ui/framework/data_exchange_win.h"
 
-#include "jobs/wide_text_win.h"
+#include "base/wide_text_win.h"
 
 void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
   HWND control = pDX->Control(id);

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "jobs/wide_text_win.h"
+#include "base/wide_text_win.h"
 #include "ui/framework/data_exchange_win.h"
 #include "ui/framework/dialog_host_win.h"
 #include "ui/framework/dialog_template_win.h"

@@ -1,0 +1,28 @@
+// The file system questions both front ends ask, with paths as byte strings in the process's code page.
+#ifndef PAGEWISP_BASE_FILE_SYSTEM_H
+#define PAGEWISP_BASE_FILE_SYSTEM_H
+
+#include <string>
+#include <string_view>
+
+bool PathExists(const std::string& path);
+// True when path is a folder (links followed).
+bool IsFolder(const std::string& path);
+// True when path exists and is neither a regular file nor a folder: a device, a FIFO (on Windows:
+// anything that is not a disk file, such as NUL or CON). Never opens a FIFO.
+bool IsSpecialFile(const std::string& path);
+// True when path itself is a symbolic link (on Windows: a reparse point).
+bool IsLink(const std::string& path);
+
+// Creates folder and any missing folders above it; true when it exists afterwards.
+bool MakeDirectories(const std::string& folder);
+
+// The path that opens what the Win32 file layer would open for `typed`: there, blanks at the end of a
+// name are ignored by the layer itself, so the text passes unchanged; elsewhere they are dropped here,
+// so that the blank the file picker puts behind each path does no harm.
+std::string AsOpenedByFileLayer(std::string_view typed);
+
+// The operating system's words for an error code (errno; GetLastError() on Windows), one line.
+std::string SystemErrorText(int code);
+
+#endif

@@ -1,0 +1,59 @@
+#include "base/file_system.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "base/path_rules.h"
+
+bool PathExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsSpecialFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+bool IsLink(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::string AsOpenedByFileLayer(std::string_view typed) {
+  const auto last = typed.find_last_not_of(' ');
+  return std::string(last == std::string_view::npos ? std::string_view() : typed.substr(0, last + 1));
+}
+
+bool MakeDirectories(const std::string& folder) {
+  if (folder.empty()) return false;
+  if (::mkdir(folder.c_str(), 0777) == 0) return true;
+  if (errno == ENOENT) {
+    const std::string parent = ParentFolder(folder);
+    if (!parent.empty() && parent != folder && MakeDirectories(parent)) {
+      return ::mkdir(folder.c_str(), 0777) == 0 || IsFolder(folder);
+    }
+    return false;
+  }
+  return IsFolder(folder);
+}
+
+namespace {
+
+// strerror_r comes in a GNU form (returns the text) and an XSI form (fills the buffer).
+[[maybe_unused]] std::string ErrorTextOf(const char* text, const char*) { return text; }
+[[maybe_unused]] std::string ErrorTextOf(int, const char* buffer) { return buffer; }
+
+}  // namespace
+
+std::string SystemErrorText(int code) {
+  char buffer[256] = {};
+  std::string text = ErrorTextOf(::strerror_r(code, buffer, sizeof buffer), buffer);
+  return text.empty() ? "error " + std::to_string(code) : text;
+}

@@ -1,0 +1,27 @@
+// The file calls a temporary target needs, with the platform's error numbers (errno; GetLastError()).
+#ifndef PAGEWISP_BASE_TEMPORARY_FILE_H
+#define PAGEWISP_BASE_TEMPORARY_FILE_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace temporary_file {
+
+// Differs from call to call and from process to process.
+std::uint64_t NextSalt();
+// Creates path for writing, never opening one that exists; null with error set when that fails.
+std::FILE* CreateNew(const std::string& path, int& error);
+bool AlreadyExists(int error);
+// The error of a name too long for the interrupt cleanup table.
+int NameTooLong();
+// The error of a stream that failed to close (its last writes did not reach the file).
+int CloseFailure();
+int NoStream();
+void Remove(const std::string& path);
+// Renames from over to, replacing it; 0 or the error.
+int Replace(const std::string& from, const std::string& to);
+
+}  // namespace temporary_file
+
+#endif

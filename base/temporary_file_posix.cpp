@@ -1,0 +1,41 @@
+#include "base/temporary_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace temporary_file {
+
+std::uint64_t NextSalt() {
+  static std::atomic<std::uint64_t> counter{0};
+  const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  return now ^ (static_cast<std::uint64_t>(::getpid()) << 40) ^ (counter.fetch_add(1) << 20);
+}
+
+std::FILE* CreateNew(const std::string& path, int& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = errno;
+    return nullptr;
+  }
+  std::FILE* stream = ::fdopen(fd, "wb");
+  if (stream == nullptr) {
+    error = errno;
+    ::close(fd);
+    ::unlink(path.c_str());
+  }
+  return stream;
+}
+
+bool AlreadyExists(int error) { return error == EEXIST; }
+int NameTooLong() { return ENAMETOOLONG; }
+int CloseFailure() { return errno != 0 ? errno : EIO; }
+int NoStream() { return EBADF; }
+void Remove(const std::string& path) { ::unlink(path.c_str()); }
+int Replace(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace temporary_file

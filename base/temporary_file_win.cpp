@@ -1,0 +1,50 @@
+#include "base/temporary_file.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <io.h>
+
+namespace temporary_file {
+
+std::uint64_t NextSalt() {
+  static std::atomic<std::uint64_t> counter{0};
+  LARGE_INTEGER now{};
+  QueryPerformanceCounter(&now);
+  return static_cast<std::uint64_t>(now.QuadPart) ^ (static_cast<std::uint64_t>(GetCurrentProcessId()) << 40) ^
+         (counter.fetch_add(1) << 20);
+}
+
+std::FILE* CreateNew(const std::string& path, int& error) {
+  // FILE_SHARE_DELETE lets the control handler remove the file while a worker still writes it.
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = static_cast<int>(GetLastError());
+    return nullptr;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_WRONLY);
+  std::FILE* stream = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
+  if (stream == nullptr) {
+    error = ERROR_TOO_MANY_OPEN_FILES;
+    if (fd >= 0) {
+      _close(fd);
+    } else {
+      CloseHandle(handle);
+    }
+    DeleteFileA(path.c_str());
+  }
+  return stream;
+}
+
+bool AlreadyExists(int error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
+int NameTooLong() { return ERROR_FILENAME_EXCED_RANGE; }
+int CloseFailure() { return ERROR_WRITE_FAULT; }
+int NoStream() { return ERROR_INVALID_HANDLE; }
+void Remove(const std::string& path) { DeleteFileA(path.c_str()); }
+int Replace(const std::string& from, const std::string& to) {
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : static_cast<int>(GetLastError());
+}
+
+}  // namespace temporary_file

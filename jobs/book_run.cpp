@@ -1,0 +1,80 @@
+#include "jobs/book_run.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "jobs/distinct_targets.h"
+#include "jobs/folder_walk.h"
+#include "jobs/interrupt_cleanup.h"
+#include "jobs/ordered_runner.h"
+
+namespace {
+
+// Everything found is listed, also FIFOs, sockets and devices, which the converter refuses at once.
+class FileCollector : public WalkObserver {
+public:
+  explicit FileCollector(BookRun& run, RunObserver& observer) : run_(run), observer_(observer) {}
+  void OnFile(const std::string& path) override { Add(path); }
+  void OnOtherEntry(const std::string& path) override { Add(path); }
+  bool Stopped() override { return run_.StopRequested() || observer_.StopRequested(); }
+
+  std::vector<std::string> files;
+
+private:
+  void Add(const std::string& path) {
+    files.push_back(path);
+    observer_.Listed(files.size());
+  }
+
+  BookRun& run_;
+  RunObserver& observer_;
+};
+
+void MakeDistinct(std::vector<RunBook>& books) {
+  std::vector<std::string> wanted;
+  wanted.reserve(books.size());
+  for (const RunBook& book : books) wanted.push_back(book.target);
+  std::vector<std::string> distinct = MakeTargetsDistinct(wanted);
+  for (std::size_t i = 0; i < books.size(); ++i) books[i].target = std::move(distinct[i]);
+}
+
+}  // namespace
+
+BookRun::BookRun(RunOptions options, RunObserver& observer) : options_(std::move(options)), observer_(observer) {}
+
+void BookRun::RequestStop() { stopRequested_.store(true); }
+
+bool BookRun::StopRequested() const { return stopRequested_.load(); }
+
+std::vector<std::string> BookRun::ListFiles(const std::string& folder) {
+  FileCollector collector(*this, observer_);
+  WalkFolder(folder, WalkOptions{/*sortByName=*/false, /*followLinks=*/true}, collector);
+  return std::move(collector.files);
+}
+
+RunSummary BookRun::Run(std::vector<RunBook>& books) {
+  RunSummary summary;
+  summary.total = books.size();
+  const BookTaskSettings& settings = options_.book;
+  const bool writesFiles = !settings.test && settings.standardOutput == nullptr;
+  if (writesFiles && options_.distinctTargets) MakeDistinct(books);
+  if (writesFiles && options_.cleanUpOnInterrupt) InstallInterruptCleanup();
+  // Each book in flight holds a slot of the interrupt cleanup table.
+  const unsigned workers = std::min(options_.workers, static_cast<unsigned>(kTemporarySlots));
+  const std::size_t total = books.size();
+  summary.started = RunInOrder<BookOutcome>(
+      total, workers,
+      [&](std::size_t i) {
+        observer_.Starting(i, total);
+        return RunBookTask(books[i], settings);
+      },
+      [&](const BookOutcome& outcome) { return options_.stop == StopPolicy::AtFirstFailure && outcome.IsFailure(); },
+      [&](std::size_t finishedCount, std::size_t i) { observer_.Finished(finishedCount, total, books[i]); },
+      [&](std::size_t i, BookOutcome&& outcome) {
+        if (outcome.IsFailure() && summary.firstFailure == CONVERT_OK) summary.firstFailure = outcome.details.result;
+        observer_.Delivered(i, books[i], outcome);
+      },
+      [&] { return !StopRequested() && !observer_.StopRequested(); });
+  summary.stopRequested = StopRequested() || observer_.StopRequested();
+  return summary;
+}

@@ -1,0 +1,86 @@
+// One conversion run, under both front ends: the books and where their texts go in, what became of
+// each book out, in the books' order. The run owns how a text is written (distinct names, a
+// temporary file renamed into place, cleanup on interrupt), how many books are converted at once,
+// when to stop, and the listing of a folder's files. A front end follows it through RunObserver.
+#ifndef PAGEWISP_JOBS_BOOK_RUN_H
+#define PAGEWISP_JOBS_BOOK_RUN_H
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "jobs/book_task.h"
+
+enum class StopPolicy {
+  GoOn,            // every book is tried
+  AtFirstFailure,  // no book starts after one failed (books under way finish and are delivered)
+};
+
+struct RunOptions {
+  BookTaskSettings book;
+  StopPolicy stop = StopPolicy::GoOn;
+  unsigned workers = 1;  // books converted at once; 1 converts on the calling thread
+  // Where texts go to files, a book that wants the file an earlier book of the run wants gets the
+  // next free "name (n).txt" (MakeTargetsDistinct).
+  bool distinctTargets = true;
+  // Where texts go to files: an interrupt (Ctrl-C, SIGTERM) removes the temporary files in flight
+  // and ends the process (jobs/interrupt_cleanup.h). For a console program.
+  bool cleanUpOnInterrupt = false;
+};
+
+// What a front end hears of a run. Every member has a default that does nothing.
+class RunObserver {
+public:
+  virtual ~RunObserver() = default;
+  // Asked before each book starts and at each entry a listing meets, on whichever thread does that
+  // work: true stops the run there, as BookRun::RequestStop does.
+  virtual bool StopRequested() { return false; }
+  // A folder listing has found filesFound files so far.
+  virtual void Listed(std::size_t filesFound) { (void)filesFound; }
+  // Book index (from 0) of total is about to be converted, on the thread that converts it.
+  virtual void Starting(std::size_t index, std::size_t total) { (void)index; (void)total; }
+  // On the thread that called Run, each time a book finished, in any order: finishedCount so far.
+  virtual void Finished(std::size_t finishedCount, std::size_t total, const RunBook& book) {
+    (void)finishedCount; (void)total; (void)book;
+  }
+  // On the thread that called Run, in the books' order. book.target is the file written.
+  virtual void Delivered(std::size_t index, const RunBook& book, const BookOutcome& outcome) {
+    (void)index; (void)book; (void)outcome;
+  }
+};
+
+struct RunSummary {
+  std::size_t total = 0;
+  std::size_t started = 0;                  // books 0 to started - 1 were tried, the rest never
+  ConvertResult firstFailure = CONVERT_OK;  // the code of the first failed book in the books' order
+  bool stopRequested = false;               // the run was asked to stop
+};
+
+class BookRun {
+public:
+  BookRun(RunOptions options, RunObserver& observer);
+  BookRun(const BookRun&) = delete;
+  BookRun& operator=(const BookRun&) = delete;
+
+  // From any thread: no book starts after this, and a listing under way ends at its next entry.
+  void RequestStop();
+  bool StopRequested() const;
+
+  // Every file below folder, at any depth, in the platform's order, with Listed as they come. Links to
+  // folders are followed, but every folder is listed once at most, so a loop of links ends. FIFOs,
+  // sockets and devices are listed as files (never opened here). A folder that cannot be listed
+  // contributes nothing. Cut short by a stop.
+  std::vector<std::string> ListFiles(const std::string& folder);
+
+  // Converts the books. Their targets are made distinct first (see RunOptions), in place, so the
+  // caller sees the files written.
+  RunSummary Run(std::vector<RunBook>& books);
+
+private:
+  RunOptions options_;
+  RunObserver& observer_;
+  std::atomic<bool> stopRequested_{false};
+};
+
+#endif

@@ -1,0 +1,85 @@
+#include "jobs/book_task.h"
+
+#include <optional>
+#include <utility>
+
+#include "base/file_system.h"
+#include "jobs/temporary_target.h"
+
+namespace {
+
+bool IsSalvagedWhole(const ConvertDetails& details, bool salvage) {
+  // Salvage goes on past damaged blocks; a failure of any other step still spoils the text.
+  return salvage && !details.damagedBlocks.empty() && details.step == ConvertStep::Block &&
+         details.fault != ConvertFault::OutOfMemory;
+}
+
+BookOutcome Finished(const ConvertDetails& details, bool salvage, BookStatus whole) {
+  BookOutcome outcome;
+  outcome.details = details;
+  if (details.result == CONVERT_OK) {
+    outcome.status = whole;
+  } else {
+    outcome.status = IsSalvagedWhole(details, salvage) ? BookStatus::Salvaged : BookStatus::Failed;
+  }
+  return outcome;
+}
+
+BookOutcome TargetFailure(ConvertDetails details, ConvertStep step, int systemError) {
+  details.result = step == ConvertStep::CreateTarget ? CONVERT_ERR_OPEN_TARGET : CONVERT_ERR_WRITE;
+  details.step = step;
+  details.fault = ConvertFault::SystemError;
+  details.systemError = systemError;
+  return {BookStatus::Failed, std::move(details)};
+}
+
+// The engine creates a text only once the header and the index have read, so a book that failed
+// before that has no text to keep.
+bool TextWasBegun(const ConvertDetails& details) {
+  return details.step == ConvertStep::Block || details.step == ConvertStep::WriteTarget;
+}
+
+// Whether the temporary file goes in place: a whole (or salvaged) text always, a failed book's text
+// only by the desktop's rule, and never over a file that stands there now.
+bool PutsInPlace(const BookOutcome& outcome, const BookTaskSettings& settings, const std::string& target) {
+  if (outcome.status == BookStatus::Converted || outcome.status == BookStatus::Salvaged) return true;
+  return settings.keepFailedTextWhereNew && TextWasBegun(outcome.details) && !PathExists(target);
+}
+
+}  // namespace
+
+BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings) {
+  const bool toFile = !settings.test && settings.standardOutput == nullptr;
+  if (toFile && settings.skipExisting && PathExists(book.target)) return {BookStatus::Skipped, {}};
+
+  // Where the text goes, picked once: nowhere (a test), standard output, the target itself, or a
+  // temporary file beside it.
+  ConvertTarget target;
+  std::optional<TemporaryTarget> temporary;
+  if (settings.standardOutput != nullptr && !settings.test) {
+    target.stream = settings.standardOutput;
+  } else if (toFile && IsSpecialFile(book.target)) {
+    // A device or a FIFO named as the target (-o /dev/null) is written to as it is: renaming a
+    // file over it would replace the device node itself.
+    target.path = book.target.c_str();
+  } else if (toFile) {
+    temporary.emplace(book.target);
+    if (temporary->error() != 0) return TargetFailure({}, ConvertStep::CreateTarget, temporary->error());
+    target.stream = temporary->stream();
+    target.finalPath = book.target.c_str();
+  }
+
+  ConvertOptions options;
+  options.encoding = settings.encoding;
+  options.salvage = settings.salvage;
+  BookOutcome outcome = Finished(ConvertEbk2Book(book.source.c_str(), target, options), settings.salvage,
+                                 settings.test ? BookStatus::Tested : BookStatus::Converted);
+  if (!temporary || !PutsInPlace(outcome, settings, book.target)) return outcome;
+
+  bool closeFailed = false;
+  const int error = temporary->Commit(closeFailed);
+  // A failed book stays failed for its own reason, whether or not its text could be put in place.
+  if (error == 0 || outcome.status == BookStatus::Failed) return outcome;
+  return TargetFailure(std::move(outcome.details), closeFailed ? ConvertStep::WriteTarget : ConvertStep::CreateTarget,
+                       error);
+}

@@ -1,0 +1,47 @@
+// One book of a run: skipped, tested, or converted through a temporary file beside its target that is
+// put in place only when the text is whole (or, with salvage, holds everything that could be
+// recovered; or, by the desktop's rule, when a failed book's text has no older file to spoil).
+#ifndef PAGEWISP_JOBS_BOOK_TASK_H
+#define PAGEWISP_JOBS_BOOK_TASK_H
+
+#include <cstdio>
+#include <string>
+
+#include "engine/book_conversion.h"
+
+// A book and the text file it writes.
+struct RunBook {
+  std::string source;
+  std::string target;  // empty when nothing is written to a file (a test, standard output)
+};
+
+struct BookTaskSettings {
+  TextEncoding encoding = TextEncoding::Utf16Le;
+  bool salvage = false;
+  bool test = false;                        // read and inflate only
+  std::FILE* standardOutput = nullptr;      // set: the text goes there, not to book.target
+  bool skipExisting = false;
+  // A book that fails after its text was begun leaves that text (FF FE and the blocks before the
+  // failing one) where no file of its name stands; an older file of its name is left untouched.
+  // Without it a failed book leaves nothing.
+  bool keepFailedTextWhereNew = false;
+};
+
+enum class BookStatus {
+  Converted,  // the text is in place (or on standard output)
+  Tested,     // read and inflated whole
+  Skipped,    // its text file existed
+  Salvaged,   // damaged blocks left out; the text holds the rest (a failure all the same)
+  Failed,     // nothing written (but see keepFailedTextWhereNew); an older text file is untouched
+};
+
+struct BookOutcome {
+  BookStatus status = BookStatus::Failed;
+  ConvertDetails details;
+
+  bool IsFailure() const { return status == BookStatus::Failed || status == BookStatus::Salvaged; }
+};
+
+BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings);
+
+#endif

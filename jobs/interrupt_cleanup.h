@@ -1,0 +1,50 @@
+// Temporary text files in flight, removed when the run is interrupted (Ctrl-C, SIGTERM), so that an
+// interrupted run leaves nothing half-written behind.
+#ifndef PAGEWISP_JOBS_INTERRUPT_CLEANUP_H
+#define PAGEWISP_JOBS_INTERRUPT_CLEANUP_H
+
+inline constexpr int kExitInterrupted = 130;  // SIGINT, Ctrl-C
+inline constexpr int kExitTerminated = 143;   // SIGTERM; on Windows Ctrl-Break and closing the console
+
+// Files that can be in flight at once: one per book converted at once.
+inline constexpr int kTemporarySlots = 64;
+
+// From then on an interrupt removes every registered file and ends the process with the status above.
+void InstallInterruptCleanup();
+
+// Registers path, which is about to be created or was created by this process. Returns the slot to
+// release, or -1 when the path is too long or every slot is taken (the caller must not create it then).
+int RegisterTemporaryFile(const char* path);
+
+// The file at slot was renamed or removed: an interrupt leaves its path alone from now on.
+void ReleaseTemporaryFile(int slot);
+
+// While alive, an interrupt waits: creating a file and registering it, or renaming it and releasing
+// it, happen as one step for the handler, whichever thread it runs on.
+class InterruptHold {
+public:
+  InterruptHold();
+  ~InterruptHold();
+  InterruptHold(const InterruptHold&) = delete;
+  InterruptHold& operator=(const InterruptHold&) = delete;
+
+private:
+  [[maybe_unused]] unsigned char saved_[128] = {};  // the thread's previous signal mask on POSIX
+};
+
+// The table behind the functions above, for the POSIX and Windows sides of the handler. Everything here
+// may be called from a signal handler: lock-free atomics and plain memory only.
+namespace interrupt_detail {
+
+// A thread between creating a file and registering it (or renaming and releasing it) is inside a
+// critical step; the handler waits for every such step to end before it removes files. A step that
+// starts once the handler runs never ends: the handler ends the process.
+void EnterStep();
+void LeaveStep();
+
+// Called by the handler: waits for the steps under way, then calls remove on every registered path.
+void RemoveEveryRegisteredFile(void (*remove)(const char* path));
+
+}  // namespace interrupt_detail
+
+#endif

@@ -1,0 +1,82 @@
+#include "jobs/temporary_target.h"
+
+#include "base/path_rules.h"
+#include "base/temporary_file.h"
+#include "jobs/interrupt_cleanup.h"
+
+namespace {
+
+// A name near the file system's limit of 255 bytes would be too long with the marks around it. Only
+// uniqueness matters, so a long name is cut after an ASCII byte, never inside a character of UTF-8 or
+// of a double-byte code page.
+std::string ShortenedName(const std::string& name) {
+  constexpr std::size_t kKept = 64;
+  if (name.size() <= kKept) return name;
+  std::size_t cut = kKept;
+  while (cut > 0 && static_cast<unsigned char>(name[cut - 1]) >= 0x80) --cut;
+  return cut > 0 ? name.substr(0, cut) : std::string("text");
+}
+
+}  // namespace
+
+std::string TemporaryNameFor(const std::string& target, std::uint64_t salt) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  // splitmix64: neighbouring salts give unrelated letters.
+  std::uint64_t x = salt + 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  x ^= x >> 31;
+  std::string letters;
+  for (int i = 0; i < 6; ++i, x /= 36) letters += kLetters[x % 36];
+  const std::string name = FileNameOf(target);
+  std::string path = target.substr(0, target.size() - name.size());
+  path.append(".").append(ShortenedName(name)).append(".").append(letters).append(".part");
+  return path;
+}
+
+TemporaryTarget::TemporaryTarget(std::string target) : target_(std::move(target)) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path_ = TemporaryNameFor(target_, temporary_file::NextSalt());
+    // Creating and registering is one step for an interrupt: it finds either no file or a registered one.
+    InterruptHold hold;
+    slot_ = RegisterTemporaryFile(path_.c_str());
+    if (slot_ < 0) {
+      error_ = temporary_file::NameTooLong();
+      return;
+    }
+    stream_ = temporary_file::CreateNew(path_, error_);
+    if (stream_ != nullptr) {
+      error_ = 0;
+      return;
+    }
+    ReleaseTemporaryFile(slot_);
+    slot_ = -1;
+    if (!temporary_file::AlreadyExists(error_)) return;
+  }
+}
+
+TemporaryTarget::~TemporaryTarget() {
+  if (stream_ != nullptr) std::fclose(stream_);
+  if (slot_ >= 0) {
+    InterruptHold hold;
+    if (!committed_) temporary_file::Remove(path_);
+    ReleaseTemporaryFile(slot_);
+  }
+}
+
+int TemporaryTarget::Commit(bool& closeFailed) {
+  closeFailed = false;
+  std::FILE* stream = stream_;
+  stream_ = nullptr;
+  if (stream == nullptr) return temporary_file::NoStream();
+  if (std::fclose(stream) != 0) {
+    closeFailed = true;
+    return temporary_file::CloseFailure();
+  }
+  InterruptHold hold;
+  if (const int error = temporary_file::Replace(path_, target_); error != 0) return error;
+  committed_ = true;
+  ReleaseTemporaryFile(slot_);
+  slot_ = -1;
+  return 0;
+}

@@ -1,0 +1,93 @@
+// The parallel runner: results in the tasks' order, never more tasks at once than workers, and a stop
+// that lets started tasks finish and starts no new one.
+#include "jobs/ordered_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Task i sleeps a little, the later ones less, so they finish out of order.
+void Pause(std::size_t i, std::size_t count) { std::this_thread::sleep_for(std::chrono::microseconds(50 * (count - i) % 700)); }
+
+TEST(OrderedRunner, DeliversInOrderWithNoMoreTasksAtOnceThanWorkers) {
+  for (unsigned workers : {1u, 2u, 3u, 8u}) {
+    SCOPED_TRACE(workers);
+    const std::size_t count = 60;
+    std::atomic<int> running{0};
+    std::atomic<int> mostAtOnce{0};
+    std::vector<std::size_t> delivered;
+    std::vector<std::size_t> finishedCounts;
+    const std::size_t started = RunInOrder<std::size_t>(
+        count, workers,
+        [&](std::size_t i) {
+          const int now = ++running;
+          int seen = mostAtOnce.load();
+          while (now > seen && !mostAtOnce.compare_exchange_weak(seen, now)) {
+          }
+          Pause(i, count);
+          --running;
+          return i * 10;
+        },
+        [](const std::size_t&) { return false; },
+        [&](std::size_t finished, std::size_t) { finishedCounts.push_back(finished); },
+        [&](std::size_t i, std::size_t&& result) {
+          EXPECT_EQ(result, i * 10);
+          delivered.push_back(i);
+        });
+    EXPECT_EQ(started, count);
+    ASSERT_EQ(delivered.size(), count);
+    for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(delivered[i], i);
+    EXPECT_LE(mostAtOnce.load(), static_cast<int>(workers));
+    // The progress count goes 1, 2, 3, ... whatever order the tasks finish in.
+    for (std::size_t i = 0; i < finishedCounts.size(); ++i) EXPECT_EQ(finishedCounts[i], i + 1);
+  }
+}
+
+TEST(OrderedRunner, StopStartsNoNewTaskAndDeliversEveryStartedOne) {
+  for (unsigned workers : {1u, 2u, 4u}) {
+    SCOPED_TRACE(workers);
+    const std::size_t count = 200;
+    const std::size_t failing = 7;
+    // One clock for every event, to tell which tasks started after the failure was known.
+    std::atomic<std::size_t> clock{0};
+    std::vector<std::atomic<std::size_t>> startedAt(count);
+    std::atomic<std::size_t> failureKnownAt{0};
+    std::vector<std::size_t> delivered;
+    const std::size_t started = RunInOrder<bool>(
+        count, workers,
+        [&](std::size_t i) {
+          startedAt[i] = ++clock;
+          std::this_thread::sleep_for(std::chrono::microseconds(200));
+          if (i == failing) failureKnownAt = ++clock;
+          return i == failing;
+        },
+        [](const bool& failed) { return failed; },
+        [](std::size_t, std::size_t) {},
+        [&](std::size_t i, bool&&) { delivered.push_back(i); });
+    EXPECT_GT(started, failing);
+    ASSERT_EQ(delivered.size(), started);
+    std::size_t startedLate = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      EXPECT_EQ(startedAt[i].load() != 0, i < started) << i;
+      startedLate += startedAt[i].load() > failureKnownAt.load() ? 1 : 0;
+    }
+    // Each other worker may have taken one task just as the failure came; none takes another.
+    EXPECT_LE(startedLate, workers - 1);
+  }
+}
+
+TEST(OrderedRunner, NothingToDoStartsNothing) {
+  std::size_t calls = 0;
+  const std::size_t started = RunInOrder<int>(
+      0, 4, [&](std::size_t) { return ++calls, 0; }, [](const int&) { return false; },
+      [&](std::size_t, std::size_t) { ++calls; }, [&](std::size_t, int&&) { ++calls; });
+  EXPECT_EQ(started, 0u);
+  EXPECT_EQ(calls, 0u);
+}
+
+}  // namespace

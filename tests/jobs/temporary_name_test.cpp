@@ -1,0 +1,31 @@
+// The hidden name a text is written under before it is put in place.
+#include "jobs/temporary_target.h"
+
+#include <gtest/gtest.h>
+
+#include "base/path_rules.h"
+
+namespace {
+
+TEST(TemporaryName, HiddenBesideItsTargetAndShortEnoughForAnyTargetName) {
+  const std::string folder = JoinPath("texts", "");
+  const std::string plain = TemporaryNameFor(JoinPath("texts", "a.txt"), 1);
+  EXPECT_EQ(plain.rfind(folder + ".a.txt.", 0), 0u) << plain;
+  EXPECT_EQ(plain.substr(plain.size() - 5), ".part");
+  EXPECT_EQ(plain.size(), folder.size() + std::string(".a.txt.XXXXXX.part").size());
+  EXPECT_NE(TemporaryNameFor(JoinPath("texts", "a.txt"), 2), plain);
+
+  // 250 bytes of name: the target fits a 255-byte file system name, its temporary name must too,
+  // and a cut never splits a character.
+  std::string longName;
+  while (longName.size() < 240) longName += "论语";
+  longName += "x.txt";
+  const std::string shortened = FileNameOf(TemporaryNameFor(JoinPath("texts", longName), 3));
+  EXPECT_LE(shortened.size(), 80u) << shortened;
+  EXPECT_EQ(shortened.front(), '.');
+  EXPECT_EQ(shortened.substr(shortened.size() - 5), ".part");
+  const std::string allAscii(300, 'b');
+  EXPECT_EQ(FileNameOf(TemporaryNameFor(allAscii, 4)).rfind("." + std::string(64, 'b') + ".", 0), 0u);
+}
+
+}  // namespace
