@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "engine/book_conversion.h"
+#include "engine/convert_result.h"
 
 namespace engine_detail {
 
