@@ -33,7 +33,10 @@ enum class ConvertFault {
   SameFile,          // the text file would be the book itself
   SystemError,       // the operating system refused; systemError says why
   FileEndsEarly,     // the file ends before the piece it names
-  NotZlib,           // the stream does not start as zlib data
+  NotZlib,           // the stream does not start as zlib data; for the index also when the file ends
+                     // inside it and what stands at position 104 starts no zlib stream (a file that
+                     // is something else: its code stays CONVERT_ERR_READ)
+  PresetDictionary,  // the stream is zlib data that asks for a preset dictionary, which no book supplies
   ChecksumMismatch,  // the stream inflates, but its checksum does not match
   StreamEndsEarly,   // the stream stops before its end
   CorruptStream,     // the deflate data is invalid
@@ -41,6 +44,26 @@ enum class ConvertFault {
   IndexTooShort,     // the index inflates to fewer bytes than its two tables need
   NegativeCount,     // the header counts a negative number of chapters or blocks
   OutOfMemory,       // an allocation failed
+};
+
+// What a file that fails as early as its header or index looks like instead, judged by a small
+// table of magic numbers and the look of its first bytes: a guess, for the user's sake only.
+enum class FileKind {
+  Unknown,    // nothing recognised (or the file may well be an EBK2 book)
+  Empty,      // no bytes at all
+  Jpeg,
+  Png,
+  Gif,
+  WebP,
+  Pdf,
+  Epub,       // a ZIP archive whose first entry names the EPUB media type
+  Zip,
+  Rar,
+  SevenZip,
+  Gzip,
+  Mobi,
+  Utf16Text,  // begins with a UTF-16 byte-order mark (a converted text, say)
+  Text,       // no control bytes but line ends and tabs among its first bytes
 };
 
 #endif

@@ -57,6 +57,41 @@ TEST(FailureReason, EachStepAndFaultHasItsOwnWords) {
   }
 }
 
+TEST(FailureReason, AFileThatIsNoBookSaysWhatItLooksLikeAsAGuess) {
+  using S = ConvertStep;
+  using F = ConvertFault;
+  using K = FileKind;
+  struct Case {
+    ConvertDetails details;
+    FileKind looksLike;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {Details(S::Index, F::NotZlib), K::Jpeg,
+       "not an EBK2 book: the index is not zlib data (it looks like a JPEG image)"},
+      {Details(S::Index, F::NotZlib), K::Epub,
+       "not an EBK2 book: the index is not zlib data (it looks like an EPUB book)"},
+      {Details(S::Index, F::NotZlib), K::Utf16Text,
+       "not an EBK2 book: the index is not zlib data (it looks like UTF-16 text)"},
+      {Details(S::Header, F::FileEndsEarly), K::Text,
+       "not an EBK2 book: the file is shorter than the 104-byte header (it looks like plain text)"},
+      {Details(S::Header, F::FileEndsEarly), K::Empty, "not an EBK2 book: the file is empty"},
+      {Details(S::Header, F::NegativeCount), K::Png,
+       "not an EBK2 book: the header counts a negative number of chapters or blocks (it looks like a PNG image)"},
+      // A book cut short stays one, whatever its first bytes look like.
+      {Details(S::Index, F::FileEndsEarly), K::Jpeg, "the file ends inside the index (the book is cut short)"},
+      {Details(S::Index, F::PresetDictionary), K::Unknown,
+       "the index asks for a preset dictionary, which no EBK2 book has (the book is damaged)"},
+      {Details(S::Block, F::PresetDictionary, 2, 7), K::Unknown,
+       "block 3 of 7 asks for a preset dictionary, which no EBK2 book has (the book is damaged)"},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.reason);
+    c.details.looksLike = c.looksLike;
+    EXPECT_EQ(FailureReason(c.details, "texts/a.txt"), c.reason);
+  }
+}
+
 TEST(FailureReason, SalvageListsTheBlocksLeftOutFromOne) {
   ConvertDetails details = Details(ConvertStep::Block, ConvertFault::ChecksumMismatch, 16, 310);
   details.damagedBlocks = {16, 17, 202};
