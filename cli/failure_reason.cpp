@@ -1,5 +1,7 @@
 #include "cli/failure_reason.h"
 
+#include <algorithm>
+
 #include "cli/file_system.h"
 
 namespace {
@@ -97,11 +99,14 @@ std::string FailureReason(const ConvertDetails& details, const std::string& targ
 }
 
 std::string SalvageReason(const ConvertDetails& details) {
-  std::string text = std::to_string(details.damagedBlocks.size()) + " of " + std::to_string(details.blockCount) +
-                     " blocks damaged and left out (";
-  for (std::size_t i = 0; i < details.damagedBlocks.size(); ++i) {
+  const std::size_t damaged = details.damagedBlocks.size();
+  std::string text =
+      std::to_string(damaged) + " of " + std::to_string(details.blockCount) + " blocks damaged and left out (";
+  const std::size_t shown = std::min(damaged, kSalvageBlocksNamed);
+  for (std::size_t i = 0; i < shown; ++i) {
     if (i > 0) text += ", ";
     text += std::to_string(details.damagedBlocks[i] + 1);
   }
+  if (shown < damaged) text += " and " + std::to_string(damaged - shown) + " more";
   return text + ")";
 }

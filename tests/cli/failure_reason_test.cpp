@@ -98,4 +98,17 @@ TEST(FailureReason, SalvageListsTheBlocksLeftOutFromOne) {
   EXPECT_EQ(SalvageReason(details), "3 of 310 blocks damaged and left out (17, 18, 203)");
 }
 
+TEST(FailureReason, SalvageLineNamesTheFirstTenBlocksAndCountsTheRest) {
+  ConvertDetails details = Details(ConvertStep::Block, ConvertFault::ChecksumMismatch, 0, 32767);
+  for (int i = 0; i < 10; ++i) details.damagedBlocks.push_back(i * 2);
+  EXPECT_EQ(SalvageReason(details), "10 of 32767 blocks damaged and left out (1, 3, 5, 7, 9, 11, 13, 15, 17, 19)");
+  details.damagedBlocks.push_back(20);
+  EXPECT_EQ(SalvageReason(details),
+            "11 of 32767 blocks damaged and left out (1, 3, 5, 7, 9, 11, 13, 15, 17, 19 and 1 more)");
+  details.damagedBlocks.clear();
+  for (int i = 0; i < 32767; ++i) details.damagedBlocks.push_back(i);
+  EXPECT_EQ(SalvageReason(details),
+            "32767 of 32767 blocks damaged and left out (1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 32757 more)");
+}
+
 }  // namespace
