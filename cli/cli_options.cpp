@@ -94,7 +94,9 @@ const char* const kFooter =
     "hidden temporary name and put in place only when the book converted whole, so a failing or\n"
     "interrupted book never leaves a partial file or spoils an older text.\n"
     "\n"
-    "Blocks are counted from 1 in every message.\n"
+    "Blocks are counted from 1 in every message. Names in messages are escaped so that each stays on\n"
+    "one line and no two look alike: \\n, \\x1b, a doubled backslash, \\u{202e} for characters that\n"
+    "reorder or hide text. A file that is no EBK2 book is called so, with a guess of what it is.\n"
     "\n"
     "Examples:\n"
     "  pagewisp-cli book.ebk2                      writes book.txt beside it\n"
@@ -159,7 +161,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, unsigned d
     app.add_flag("--skip-existing", options.skipExisting,
                  "Leave a book alone when its text file already exists (resumes a batch)");
     app.add_flag("--salvage", options.salvage,
-                 "Write every block that reads, leave out the damaged ones and list them (counts as failed)");
+                 "Write every block that reads, leave out the damaged ones and name the first ten (counts as failed)");
     app.add_flag("-t,--test", options.test,
                  "Read and inflate every book whole and write nothing; -v gives blocks and text size");
     auto* jobsOption =
