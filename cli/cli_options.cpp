@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
+
+#include "cli/line_escape.h"
 
 #include "pagewisp_version.h"  // made by the build from project()'s version
 
@@ -18,6 +21,46 @@ ParsedCommandLine UsageError(std::string fault) {
   parsed.kind = ParsedCommandLine::Kind::UsageError;
   parsed.text = std::move(fault);
   return parsed;
+}
+
+// How an option is named in a message: "-j (--jobs)", or the long name alone.
+std::string Shown(const CLI::Option& option) {
+  const auto& shortNames = option.get_snames();
+  const std::string longName = "--" + option.get_lnames().front();
+  return shortNames.empty() ? longName : "-" + shortNames.front() + " (" + longName + ")";
+}
+
+// Spellings CLI11 takes in a way nobody means: "--encoding= BOOK" would make BOOK the encoding, and a
+// flag given a value ("--salvage=no", "-q=1") would be taken or turned off quietly.
+std::string CheckSpellings(const CLI::App& app, int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;  // books from here on, whatever they look like
+    const std::size_t equals = arg.find('=');
+    if (equals == std::string_view::npos || arg.size() < 2 || arg[0] != '-') continue;
+    const bool isLong = arg.starts_with("--");
+    // A short option's value follows it directly ("-r=x" is the folder "=x"): only flags can be misspelt.
+    if (!isLong && equals != 2) continue;
+    const CLI::Option* option = app.get_option_no_throw(std::string(arg.substr(0, equals)));
+    if (!option) continue;
+    if (option->get_expected_max() == 0) return Shown(*option) + " takes no value";
+    if (isLong && equals + 1 == arg.size()) return Shown(*option) + " needs a value after '='";
+  }
+  return {};
+}
+
+// A value the user gave, quoted and escaped so that it prints on one line.
+std::string Quoted(const std::string& value) { return "'" + EscapeName(value) + "'"; }
+
+// -j's value: a whole number of books from 1 to kMaxJobs, in plain digits.
+std::optional<unsigned> ParseJobs(const std::string& text) {
+  if (text.empty() || text.size() > 3 || !std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return c >= '0' && c <= '9';
+      }))
+    return std::nullopt;
+  const unsigned jobs = static_cast<unsigned>(std::stoul(text));
+  if (jobs < 1 || jobs > kMaxJobs) return std::nullopt;
+  return jobs;
 }
 
 // Mixes that CLI11 cannot express on its own.
@@ -51,7 +94,9 @@ const char* const kFooter =
     "hidden temporary name and put in place only when the book converted whole, so a failing or\n"
     "interrupted book never leaves a partial file or spoils an older text.\n"
     "\n"
-    "Blocks are counted from 1 in every message.\n"
+    "Blocks are counted from 1 in every message. Names in messages are escaped so that each stays on\n"
+    "one line and no two look alike: \\n, \\x1b, a doubled backslash, \\u{202e} for characters that\n"
+    "reorder or hide text. A file that is no EBK2 book is called so, with a guess of what it is.\n"
     "\n"
     "Examples:\n"
     "  pagewisp-cli book.ebk2                      writes book.txt beside it\n"
@@ -66,7 +111,8 @@ const char* const kFooter =
     "  pagewisp-cli --salvage damaged.ebk2         keep every block that still reads\n"
     "\n"
     "Messages, progress and the summary go to standard error; standard output carries text only.\n"
-    "Exit status: 0 every book converted (or was skipped), 1 something failed, 2 a usage error,\n"
+    "Exit status: 0 every book converted (or was skipped), 1 something failed, 2 a usage error (a\n"
+    "malformed option value included, before any book is touched),\n"
     "130 interrupted (Ctrl-C), 143 terminated; an interrupted run leaves no temporary file behind.";
 
 }  // namespace
@@ -86,6 +132,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, unsigned d
   try {
     CliOptions options;
     std::string encodingName = "utf-16le";
+    std::string jobsText;
     bool quiet = false;
     bool verbose = false;
     bool version = false;
@@ -114,25 +161,23 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, unsigned d
     app.add_flag("--skip-existing", options.skipExisting,
                  "Leave a book alone when its text file already exists (resumes a batch)");
     app.add_flag("--salvage", options.salvage,
-                 "Write every block that reads, leave out the damaged ones and list them (counts as failed)");
+                 "Write every block that reads, leave out the damaged ones and name the first ten (counts as failed)");
     app.add_flag("-t,--test", options.test,
                  "Read and inflate every book whole and write nothing; -v gives blocks and text size");
-    app.add_option("-j,--jobs", options.jobs, "Books converted at once (default: the number of cores)")
-        ->check(CLI::Range(1u, kMaxJobs))
-        ->type_name("N");
-    app.add_option("--encoding", encodingName,
-                   "utf-16le (the default; also utf16le, utf-16), utf-8 (utf8) or utf-8-bom (utf8bom), any case")
-        ->check([](const std::string& name) {
-          return ParseEncodingName(name) ? std::string()
-                                         : "unknown encoding " + name + " (utf-16le, utf-8 or utf-8-bom)";
-        })
-        ->type_name("ENCODING");
+    auto* jobsOption =
+        app.add_option("-j,--jobs", jobsText, "Books converted at once, 1 to 64 (default: the number of cores)")
+            ->type_name("N");
+    auto* encodingOption =
+        app.add_option("--encoding", encodingName,
+                       "utf-16le (the default; also utf16le, utf-16), utf-8 (utf8) or utf-8-bom (utf8bom), any case")
+            ->type_name("ENCODING");
     auto* quietFlag = app.add_flag("-q,--quiet", quiet, "Print failures only");
     auto* verboseFlag = app.add_flag("-v,--verbose", verbose, "Print one line per book and per entry passed over");
     quietFlag->excludes(verboseFlag);
     app.footer(kFooter);
     app.add_flag("--version", version, "Print the version and exit");
 
+    if (std::string fault = CheckSpellings(app, argc, argv); !fault.empty()) return UsageError(fault);
     try {
       app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -145,12 +190,35 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, unsigned d
     }
 
     if (version) {
+      if (argc > 2) return UsageError("--version takes nothing else");
       ParsedCommandLine parsed;
       parsed.kind = ParsedCommandLine::Kind::Version;
       parsed.text = std::string("pagewisp-cli ") + PAGEWISP_VERSION_TEXT;
       return parsed;
     }
-    options.encoding = *ParseEncodingName(encodingName);
+    // Values CLI11 hands over as text, each checked here so that its message says what it takes.
+    if (jobsOption->count() > 0) {
+      const std::optional<unsigned> jobs = ParseJobs(jobsText);
+      if (!jobs) {
+        return UsageError(Shown(*jobsOption) + " takes a whole number of books from 1 to " +
+                          std::to_string(kMaxJobs) + ", not " + Quoted(jobsText));
+      }
+      options.jobs = *jobs;
+    }
+    const std::optional<TextEncoding> encoding = ParseEncodingName(encodingName);
+    if (!encoding) {
+      return UsageError(Shown(*encodingOption) + " takes utf-16le, utf-8 or utf-8-bom, not " + Quoted(encodingName));
+    }
+    options.encoding = *encoding;
+    if (options.output && options.output->empty()) {
+      return UsageError("-o (--output) takes a file or folder name ('-' for standard output), not an empty one");
+    }
+    if (options.folder && options.folder->empty()) {
+      return UsageError("-r (--recursive) takes a folder name, not an empty one");
+    }
+    for (const std::string& book : options.books) {
+      if (book.empty()) return UsageError("a BOOK is an empty name");
+    }
     options.verbosity = quiet ? Verbosity::Quiet : verbose ? Verbosity::Verbose : Verbosity::Normal;
     if (keepGoing && options.failFast) return UsageError("-k and --fail-fast contradict each other");
     if (std::string fault = CheckModes(options); !fault.empty()) return UsageError(fault);

@@ -1,11 +1,47 @@
 #include "cli/failure_reason.h"
 
+#include <algorithm>
+
 #include "base/file_system.h"
 
 namespace {
 
 std::string WithSystemError(std::string text, int systemError) {
   if (systemError != 0) text += ": " + SystemErrorText(systemError);
+  return text;
+}
+
+// The guess the engine made of a file that is no book, as words that follow "it looks like".
+const char* KindName(FileKind kind) {
+  switch (kind) {
+    case FileKind::Jpeg: return "a JPEG image";
+    case FileKind::Png: return "a PNG image";
+    case FileKind::Gif: return "a GIF image";
+    case FileKind::WebP: return "a WebP image";
+    case FileKind::Pdf: return "a PDF document";
+    case FileKind::Epub: return "an EPUB book";
+    case FileKind::Zip: return "a ZIP archive";
+    case FileKind::Rar: return "a RAR archive";
+    case FileKind::SevenZip: return "a 7z archive";
+    case FileKind::Gzip: return "a gzip file";
+    case FileKind::Mobi: return "a MOBI e-book";
+    case FileKind::Utf16Text: return "UTF-16 text";
+    case FileKind::Text: return "plain text";
+    case FileKind::Empty:
+    case FileKind::Unknown: break;
+  }
+  return nullptr;
+}
+
+// "not an EBK2 book: FACT", with what the file looks like instead when the engine could tell.
+std::string NotABook(const std::string& fact, const ConvertDetails& details) {
+  if (details.looksLike == FileKind::Empty) return "not an EBK2 book: the file is empty";
+  std::string text = "not an EBK2 book: " + fact;
+  if (const char* kind = KindName(details.looksLike)) {
+    text += " (it looks like ";
+    text += kind;
+    text += ")";
+  }
   return text;
 }
 
@@ -16,8 +52,10 @@ std::string StreamFault(const std::string& stream, const ConvertDetails& details
       return (details.step == ConvertStep::Block ? "the file ends before " : "the file ends inside ") + stream +
              " (the book is cut short)";
     case ConvertFault::NotZlib:
-      if (details.step == ConvertStep::Index) return "not an EBK2 book: the index is not zlib data";
+      if (details.step == ConvertStep::Index) return NotABook("the index is not zlib data", details);
       return stream + " is not zlib data (the book is damaged)";
+    case ConvertFault::PresetDictionary:
+      return stream + " asks for a preset dictionary, which no EBK2 book has (the book is damaged)";
     case ConvertFault::ChecksumMismatch: return stream + " fails its checksum (the book is damaged)";
     case ConvertFault::StreamEndsEarly: return stream + " stops before its end (the book is damaged)";
     case ConvertFault::CorruptStream: return stream + " is not valid deflate data (the book is damaged)";
@@ -45,10 +83,10 @@ std::string FailureReason(const ConvertDetails& details, const std::string& targ
     case ConvertStep::OpenSource: return WithSystemError("cannot open the book", details.systemError);
     case ConvertStep::Header:
       if (details.fault == ConvertFault::FileEndsEarly) {
-        return "not an EBK2 book: the file is shorter than the 104-byte header";
+        return NotABook("the file is shorter than the 104-byte header", details);
       }
       if (details.fault == ConvertFault::NegativeCount) {
-        return "not an EBK2 book: the header counts a negative number of chapters or blocks";
+        return NotABook("the header counts a negative number of chapters or blocks", details);
       }
       return WithSystemError("cannot read the header", details.systemError);
     case ConvertStep::Index: return StreamFault("the index", details);
@@ -61,11 +99,14 @@ std::string FailureReason(const ConvertDetails& details, const std::string& targ
 }
 
 std::string SalvageReason(const ConvertDetails& details) {
-  std::string text = std::to_string(details.damagedBlocks.size()) + " of " + std::to_string(details.blockCount) +
-                     " blocks damaged and left out (";
-  for (std::size_t i = 0; i < details.damagedBlocks.size(); ++i) {
+  const std::size_t damaged = details.damagedBlocks.size();
+  std::string text =
+      std::to_string(damaged) + " of " + std::to_string(details.blockCount) + " blocks damaged and left out (";
+  const std::size_t shown = std::min(damaged, kSalvageBlocksNamed);
+  for (std::size_t i = 0; i < shown; ++i) {
     if (i > 0) text += ", ";
     text += std::to_string(details.damagedBlocks[i] + 1);
   }
+  if (shown < damaged) text += " and " + std::to_string(damaged - shown) + " more";
   return text + ")";
 }

@@ -2,6 +2,7 @@
 #ifndef PAGEWISP_CLI_FAILURE_REASON_H
 #define PAGEWISP_CLI_FAILURE_REASON_H
 
+#include <cstddef>
 #include <string>
 
 #include "engine/book_conversion.h"
@@ -11,7 +12,11 @@
 // Blocks are counted from 1.
 std::string FailureReason(const ConvertDetails& details, const std::string& targetShown);
 
-// With salvage: "3 of 310 blocks damaged and left out (17, 18, 203)", blocks counted from 1.
+// The damaged blocks a salvage line names; a book with thousands of them still gets a short line.
+inline constexpr std::size_t kSalvageBlocksNamed = 10;
+
+// With salvage: "3 of 310 blocks damaged and left out (17, 18, 203)", blocks counted from 1; past
+// kSalvageBlocksNamed blocks, the first ones and "and N more".
 std::string SalvageReason(const ConvertDetails& details);
 
 #endif

@@ -7,7 +7,9 @@
 #include "engine/byte_buffer.h"
 #include "engine/ebk2_format.h"
 #include "engine/ebk2_read_scratch.h"
+#include "engine/file_kind.h"
 #include "engine/file_platform.h"
+#include "engine/inflate_fault.h"
 #include "engine/text_output.h"
 
 namespace {
@@ -36,6 +38,34 @@ void Fail(ConvertDetails& details, ConvertResult result, ConvertStep step, const
 // still worth having, one cut off by the disk is not.
 void FailWriting(ConvertDetails& details, const TextTarget& target) {
   Fail(details, CONVERT_ERR_WRITE, ConvertStep::WriteTarget, ConvertFault::SystemError, target.systemError());
+}
+
+// Twice the longest index there can be (80 × 32767 bytes, stored as it is): a size field beyond
+// it, in a file that looks like something else, is no book's.
+constexpr std::uint64_t kImplausiblePackedIndex = 2 * 80 * 32767;
+
+// A header or an index that fails may mean the file is no book at all: its first bytes are read
+// again for a guess of what it is instead. A file that ends inside its index is a book cut short
+// only while it plausibly is a book: a zlib stream starts at 104, or too little is there to tell
+// and nothing else is recognised.
+void LookAtFileStart(std::FILE* source, const Ebk2Header& header, ConvertDetails& details) {
+  using enum ConvertFault;
+  if (details.fault != FileEndsEarly && details.fault != NotZlib && details.fault != NegativeCount) return;
+  const engine_detail::FileStart start = engine_detail::ReadFileStart(source);
+  if (!start.readable) return;
+  details.looksLike = engine_detail::GuessFileKind({start.bytes, start.length});
+  if (details.step != ConvertStep::Index || details.fault != FileEndsEarly) return;
+
+  const bool recognised = details.looksLike != FileKind::Unknown;
+  bool noIndex = recognised && header.indexPackedSize > kImplausiblePackedIndex;
+  if (start.length >= EBK2_HEADER_SIZE + 2) {
+    const unsigned char* index = start.bytes + EBK2_HEADER_SIZE;
+    noIndex = noIndex || !engine_detail::StartsZlibStream(index[0], index[1]);
+  } else {
+    noIndex = noIndex || recognised;
+  }
+  // The code stays what the short read gave: only the words change.
+  if (noIndex) details.fault = NotZlib;
 }
 
 bool IsTheBook(std::FILE* source, const ConvertTarget& target) {
@@ -100,10 +130,15 @@ void Convert(const char* sourcePath, const ConvertTarget& target, const ConvertO
 
   Ebk2Header header;
   Ebk2ReadFailure failure;
-  if (ConvertResult rc = ReadEbk2Header(source.get(), &header, &failure); rc != CONVERT_OK)
-    return Fail(details, rc, ConvertStep::Header, failure);
+  if (ConvertResult rc = ReadEbk2Header(source.get(), &header, &failure); rc != CONVERT_OK) {
+    Fail(details, rc, ConvertStep::Header, failure);
+    return LookAtFileStart(source.get(), header, details);
+  }
   // A negative table size is never granted.
-  if (header.blockCount < 0) return Fail(details, CONVERT_ERR_MEMORY, ConvertStep::Header, ConvertFault::NegativeCount);
+  if (header.blockCount < 0) {
+    Fail(details, CONVERT_ERR_MEMORY, ConvertStep::Header, ConvertFault::NegativeCount);
+    return LookAtFileStart(source.get(), header, details);
+  }
   details.blockCount = header.blockCount;
 
   const auto blockCount = static_cast<std::size_t>(header.blockCount);
@@ -120,8 +155,9 @@ void Convert(const char* sourcePath, const ConvertTarget& target, const ConvertO
   if (ConvertResult rc = ReadEbk2Index(source.get(), header, nullptr, blocks.get(), &failure);
       rc != CONVERT_OK) {
     // Counts the header gives are the header's fault, wherever they come to light.
-    return Fail(details, rc, failure.fault == ConvertFault::NegativeCount ? ConvertStep::Header : ConvertStep::Index,
-                failure);
+    Fail(details, rc, failure.fault == ConvertFault::NegativeCount ? ConvertStep::Header : ConvertStep::Index,
+         failure);
+    return LookAtFileStart(source.get(), header, details);
   }
 
   // Creating the target would empty the book that is still being read.

@@ -8,35 +8,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/converter.h"
-
-// The step a conversion was at when it failed.
-enum class ConvertStep {
-  None,          // nothing failed
-  OpenSource,    // opening the book
-  Header,        // reading the 104-byte header
-  Index,         // reading or inflating the index
-  Block,         // reading or inflating block blockIndex of blockCount
-  CreateTarget,  // creating the text file
-  WriteTarget,   // writing or closing the text file
-};
-
-// What went wrong, in the terms a user is told.
-enum class ConvertFault {
-  None,
-  NotRegularFile,    // the book is a folder, a FIFO, a device...: refused without blocking
-  SameFile,          // the text file would be the book itself
-  SystemError,       // the operating system refused; systemError says why
-  FileEndsEarly,     // the file ends before the piece it names
-  NotZlib,           // the stream does not start as zlib data
-  ChecksumMismatch,  // the stream inflates, but its checksum does not match
-  StreamEndsEarly,   // the stream stops before its end
-  CorruptStream,     // the deflate data is invalid
-  TooLong,           // it inflates to more than its room (a block's 65536 bytes, the index's two tables)
-  IndexTooShort,     // the index inflates to fewer bytes than its two tables need
-  NegativeCount,     // the header counts a negative number of chapters or blocks
-  OutOfMemory,       // an allocation failed
-};
+#include "engine/convert_result.h"
+#include "engine/converter.h"  // TextEncoding
 
 // Where the text goes.
 struct ConvertTarget {
@@ -70,6 +43,10 @@ struct ConvertDetails {
   std::uint64_t textBytes = 0;        // UTF-16LE text bytes inflated and written, or that a test
                                       // run would write (byte-order mark not counted)
   std::vector<int> damagedBlocks;     // with salvage: the blocks left out, from 0, in order
+  // When the header or the index shows the file may be no book at all (it ends inside the header,
+  // counts negatively, or no zlib stream stands where the index should): what its first bytes
+  // suggest it is instead. A guess; Unknown otherwise.
+  FileKind looksLike = FileKind::Unknown;
 };
 
 // Never throws (an allocation failure of damagedBlocks is reported as OutOfMemory).

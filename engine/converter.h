@@ -2,16 +2,7 @@
 #ifndef PAGEWISP_ENGINE_CONVERTER_H
 #define PAGEWISP_ENGINE_CONVERTER_H
 
-// 0 is success; every other value names the kind of failure.
-typedef int ConvertResult;
-
-inline constexpr ConvertResult CONVERT_OK = 0;
-inline constexpr ConvertResult CONVERT_ERR_OPEN_SOURCE = 1;  // the book cannot be opened
-inline constexpr ConvertResult CONVERT_ERR_READ = 2;         // the book ends before a piece does
-inline constexpr ConvertResult CONVERT_ERR_DATA = 3;         // a packed stream or the index is corrupt
-inline constexpr ConvertResult CONVERT_ERR_OPEN_TARGET = 4;  // the text file cannot be created
-inline constexpr ConvertResult CONVERT_ERR_WRITE = 5;        // the text file cannot be written whole
-inline constexpr ConvertResult CONVERT_ERR_MEMORY = 6;       // out of memory, or inflated data too long
+#include "engine/convert_result.h"  // the codes ConvertEbk2File returns
 
 // Writes FF FE and the book's UTF-16LE text, block by block, into targetPath.
 // Both paths are byte strings in the process's code page. Never throws.

@@ -84,17 +84,17 @@ ConvertResult ReadEbk2Header(std::FILE* source, Ebk2Header* header, Ebk2ReadFail
   unsigned char raw[EBK2_HEADER_SIZE];
   if (!Seek(source, 0)) return SeekFailed(failure);
   if (!ReadWhole(source, raw, sizeof raw)) return ReadFailed(source, failure);
-  header->indexPackedSize = LoadU32(raw + 80);
-  header->chapterCount = LoadI16(raw + 88);
-  header->blockCount = LoadI16(raw + 90);
+  header->indexPackedSize = LoadU32(raw + EBK2_INDEX_PACKED_SIZE_OFFSET);
+  header->chapterCount = LoadI16(raw + EBK2_CHAPTER_COUNT_OFFSET);
+  header->blockCount = LoadI16(raw + EBK2_BLOCK_COUNT_OFFSET);
   return CONVERT_OK;
 }
 
 ConvertResult ReadEbk2Index(std::FILE* source, const Ebk2Header& header, Ebk2ChapterEntry* chapters,
                             Ebk2BlockEntry* blocks, Ebk2ReadFailure* failure) {
   // Signed arithmetic on purpose: a negative size is what a negative count asks for.
-  const long chapterBytes = 72L * header.chapterCount;
-  const long expected = chapterBytes + 8L * header.blockCount;
+  const long chapterBytes = static_cast<long>(EBK2_CHAPTER_ENTRY_SIZE) * header.chapterCount;
+  const long expected = chapterBytes + static_cast<long>(EBK2_BLOCK_ENTRY_SIZE) * header.blockCount;
   if (expected < 0) return Fail(CONVERT_ERR_MEMORY, failure, ConvertFault::NegativeCount);
 
   const std::uint32_t packedSize = header.indexPackedSize;

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/book_conversion.h"
-#include "engine/converter.h"
+#include "engine/convert_result.h"
 
 inline constexpr std::size_t EBK2_HEADER_SIZE = 104;
+// Where the header's three fields the reader uses stand; the other bytes are not interpreted.
+inline constexpr std::size_t EBK2_INDEX_PACKED_SIZE_OFFSET = 80;  // unsigned 32-bit
+inline constexpr std::size_t EBK2_CHAPTER_COUNT_OFFSET = 88;      // signed 16-bit
+inline constexpr std::size_t EBK2_BLOCK_COUNT_OFFSET = 90;        // signed 16-bit
 inline constexpr std::size_t EBK2_CHAPTER_ENTRY_SIZE = 72;
 inline constexpr std::size_t EBK2_BLOCK_ENTRY_SIZE = 8;
 // Capacity of the text buffer: no block holds more text than this.

@@ -16,16 +16,10 @@ constexpr std::size_t kChecksumSize = 4;
 // Output nobody keeps: it only feeds the checksum.
 constexpr std::size_t kWindow = 32 * 1024;
 
-// The checks zlib makes of its two-byte header: deflate, a window it knows, a check value that
-// fits, and no preset dictionary (which no book can supply).
-bool IsZlibHeader(unsigned char cmf, unsigned char flg) {
-  const bool deflate = (cmf & 0x0F) == 8 && (cmf >> 4) <= 7;
-  const bool checked = ((cmf << 8) | flg) % 31 == 0;
-  const bool dictionary = (flg & 0x20) != 0;
-  return deflate && checked && !dictionary;
-}
-
+// Deflate, with a window zlib knows.
 bool CouldStartZlibHeader(unsigned char cmf) { return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7; }
+
+bool AsksForDictionary(unsigned char flg) { return (flg & 0x20) != 0; }
 
 std::uint32_t LoadU32BigEndian(const unsigned char* at) {
   return static_cast<std::uint32_t>(at[0]) << 24 | static_cast<std::uint32_t>(at[1]) << 16 |
@@ -62,13 +56,20 @@ ConvertFault ClassifyDeflateData(const unsigned char* data, std::size_t length) 
 
 }  // namespace
 
+bool StartsZlibStream(unsigned char cmf, unsigned char flg) noexcept {
+  const bool checked = ((cmf << 8) | flg) % 31 == 0;
+  return CouldStartZlibHeader(cmf) && checked;
+}
+
 ConvertFault ClassifyInflateFailure(int zlibResult, const unsigned char* source, std::size_t sourceLength) noexcept {
   if (zlibResult == Z_MEM_ERROR) return ConvertFault::OutOfMemory;
   if (zlibResult == Z_BUF_ERROR) return ConvertFault::TooLong;
   if (sourceLength == 0) return ConvertFault::StreamEndsEarly;
   if (sourceLength < kZlibHeaderSize)
     return CouldStartZlibHeader(source[0]) ? ConvertFault::StreamEndsEarly : ConvertFault::NotZlib;
-  if (!IsZlibHeader(source[0], source[1])) return ConvertFault::NotZlib;
+  if (!StartsZlibStream(source[0], source[1])) return ConvertFault::NotZlib;
+  // No book can supply a dictionary, so the data behind such a header is never looked at.
+  if (AsksForDictionary(source[1])) return ConvertFault::PresetDictionary;
   return ClassifyDeflateData(source + kZlibHeaderSize, sourceLength - kZlibHeaderSize);
 }
 

@@ -23,14 +23,17 @@ void Check(bool holds, const char* what) {
   }
 }
 
-bool FaultFitsCode(ConvertFault fault, ConvertResult result) {
+bool FaultFitsCode(ConvertFault fault, ConvertResult result, ConvertStep step) {
   switch (fault) {
     case ConvertFault::None: return result == CONVERT_OK;
     case ConvertFault::FileEndsEarly: return result == CONVERT_ERR_READ;
     case ConvertFault::TooLong:
     case ConvertFault::OutOfMemory: return result == CONVERT_ERR_MEMORY;
     case ConvertFault::NegativeCount: return result == CONVERT_ERR_MEMORY || result == CONVERT_ERR_DATA;
+    // A file that ends inside an index that never started as zlib data keeps its short read's code.
     case ConvertFault::NotZlib:
+      return result == CONVERT_ERR_DATA || (step == ConvertStep::Index && result == CONVERT_ERR_READ);
+    case ConvertFault::PresetDictionary:
     case ConvertFault::ChecksumMismatch:
     case ConvertFault::StreamEndsEarly:
     case ConvertFault::CorruptStream:
@@ -40,7 +43,8 @@ bool FaultFitsCode(ConvertFault fault, ConvertResult result) {
 }
 
 bool SameFailure(const ConvertDetails& a, const ConvertDetails& b) {
-  return a.result == b.result && a.step == b.step && a.fault == b.fault && a.blockIndex == b.blockIndex &&
+  return a.result == b.result && a.step == b.step && a.fault == b.fault && a.looksLike == b.looksLike &&
+         a.blockIndex == b.blockIndex &&
          a.blockCount == b.blockCount;
 }
 
@@ -59,7 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ConvertOptions salvage;
   salvage.salvage = true;
   const ConvertDetails tested = ConvertEbk2Book(kBook.c_str(), ConvertTarget{}, salvage);
-  Check(FaultFitsCode(tested.fault, tested.result), "the fault does not fit the code");
+  Check(FaultFitsCode(tested.fault, tested.result, tested.step), "the fault does not fit the code");
+  Check(tested.looksLike == FileKind::Unknown || tested.step == ConvertStep::Header ||
+            tested.step == ConvertStep::Index,
+        "a guess of what the file is, about a file whose index read");
   Check(tested.systemError == 0, "a system error from a readable file");
   Check((tested.result == CONVERT_OK) == (tested.step == ConvertStep::None), "a step without a failure");
   Check(tested.step == ConvertStep::Block || tested.blockIndex == -1, "a block index outside the block step");

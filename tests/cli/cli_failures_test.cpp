@@ -58,7 +58,7 @@ TEST_F(CliTest, EachFailureKindGetsItsOwnPreciseReason) {
          WriteBytes(InDir("short.ebk"), "shorter than any header");
          return one(InDir("short.ebk"));
        },
-       "not an EBK2 book: the file is shorter than the 104-byte header"},
+       "not an EBK2 book: the file is shorter than the 104-byte header (it looks like plain text)"},
       {"index that is not zlib data",
        [&] {
          BookSpec recipe;
@@ -163,7 +163,8 @@ protected:
     return "pagewisp-cli: " + books_[1] + ": block 1 of 1 fails its checksum (the book is damaged)";
   }
   std::string ErrorLineD() const {
-    return "pagewisp-cli: " + books_[3] + ": not an EBK2 book: the file is shorter than the 104-byte header";
+    return "pagewisp-cli: " + books_[3] +
+           ": not an EBK2 book: the file is shorter than the 104-byte header (it looks like plain text)";
   }
   std::vector<std::string> books_;
 };

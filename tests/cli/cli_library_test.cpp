@@ -314,7 +314,8 @@ TEST_F(CliTest, EveryFailureStaysOnOneLineWhateverItsNameHolds) {
   const auto run = Run({"-r", lib, "-o", InDir("out")});
 
   EXPECT_EQ(run.exitCode, 1);
-  const std::string reason = ": not an EBK2 book: the file is shorter than the 104-byte header";
+  const std::string reason =
+      ": not an EBK2 book: the file is shorter than the 104-byte header (it looks like plain text)";
   std::vector<std::string> expected;
   for (const auto& [name, shown] : names) expected.push_back("pagewisp-cli: " + Join(lib, shown) + reason);
   expected.push_back("pagewisp-cli: 3 of 3 books failed:");

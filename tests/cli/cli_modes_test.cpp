@@ -63,6 +63,13 @@ TEST_F(CliTest, UsageErrorsExitTwoWithTheUsageLineAndConvertNothing) {
       {"--fail-fast", "-k", book},
       {"-t", book, "-o", InDir("x.txt")},
       {"-r", dir_.path(), "-o", "-"},
+      {book, "-o", ""},
+      {"--encoding=", book},
+      {"--jobs=", book},
+      {"--salvage=no", book},
+      {"--version", "extra"},
+      {"--version", book},
+      {""},
   };
   for (const auto& args : cases) {
     std::string shown;

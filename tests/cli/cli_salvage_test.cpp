@@ -41,6 +41,26 @@ TEST_F(CliTest, SalvageWritesEveryReadableBlockAndCountsTheBookAsFailed) {
   }
 }
 
+TEST_F(CliTest, SalvageOfABookWithManyDamagedBlocksKeepsItsLineShort) {
+  testsupport::BookSpec recipe;
+  for (int i = 0; i < 40; ++i) recipe.blocks.push_back(testsupport::Utf16Le(i % 2 ? "乙" : "甲"));
+  std::string bytes = testsupport::BuildBook(recipe);
+  const auto blocks = testsupport::LocateBlocks(bytes);
+  for (int i = 0; i < 40; i += 2) bytes[blocks[i].filePosition + blocks[i].packedSize - 1] ^= 0x55;
+  const std::string book = InDir("book.ebk");
+  WriteBytes(book, bytes);
+
+  const auto run = Run({book, "--salvage"});
+
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(FirstLine(run.err), "pagewisp-cli: " + book +
+                                    ": 20 of 40 blocks damaged and left out (1, 3, 5, 7, 9, 11, 13, 15, 17, 19 "
+                                    "and 10 more)");
+  std::string kept;
+  for (int i = 0; i < 20; ++i) kept += "乙";
+  EXPECT_EQ(ReadBytes(InDir("book.txt")), Utf16Text(kept));
+}
+
 TEST_F(CliTest, SalvageCannotSaveABookWithoutItsIndex) {
   testsupport::BookSpec recipe;
   recipe.blocks = {testsupport::Utf16Le("甲")};

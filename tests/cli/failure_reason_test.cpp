@@ -57,10 +57,58 @@ TEST(FailureReason, EachStepAndFaultHasItsOwnWords) {
   }
 }
 
+TEST(FailureReason, AFileThatIsNoBookSaysWhatItLooksLikeAsAGuess) {
+  using S = ConvertStep;
+  using F = ConvertFault;
+  using K = FileKind;
+  struct Case {
+    ConvertDetails details;
+    FileKind looksLike;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {Details(S::Index, F::NotZlib), K::Jpeg,
+       "not an EBK2 book: the index is not zlib data (it looks like a JPEG image)"},
+      {Details(S::Index, F::NotZlib), K::Epub,
+       "not an EBK2 book: the index is not zlib data (it looks like an EPUB book)"},
+      {Details(S::Index, F::NotZlib), K::Utf16Text,
+       "not an EBK2 book: the index is not zlib data (it looks like UTF-16 text)"},
+      {Details(S::Header, F::FileEndsEarly), K::Text,
+       "not an EBK2 book: the file is shorter than the 104-byte header (it looks like plain text)"},
+      {Details(S::Header, F::FileEndsEarly), K::Empty, "not an EBK2 book: the file is empty"},
+      {Details(S::Header, F::NegativeCount), K::Png,
+       "not an EBK2 book: the header counts a negative number of chapters or blocks (it looks like a PNG image)"},
+      // A book cut short stays one, whatever its first bytes look like.
+      {Details(S::Index, F::FileEndsEarly), K::Jpeg, "the file ends inside the index (the book is cut short)"},
+      {Details(S::Index, F::PresetDictionary), K::Unknown,
+       "the index asks for a preset dictionary, which no EBK2 book has (the book is damaged)"},
+      {Details(S::Block, F::PresetDictionary, 2, 7), K::Unknown,
+       "block 3 of 7 asks for a preset dictionary, which no EBK2 book has (the book is damaged)"},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.reason);
+    c.details.looksLike = c.looksLike;
+    EXPECT_EQ(FailureReason(c.details, "texts/a.txt"), c.reason);
+  }
+}
+
 TEST(FailureReason, SalvageListsTheBlocksLeftOutFromOne) {
   ConvertDetails details = Details(ConvertStep::Block, ConvertFault::ChecksumMismatch, 16, 310);
   details.damagedBlocks = {16, 17, 202};
   EXPECT_EQ(SalvageReason(details), "3 of 310 blocks damaged and left out (17, 18, 203)");
+}
+
+TEST(FailureReason, SalvageLineNamesTheFirstTenBlocksAndCountsTheRest) {
+  ConvertDetails details = Details(ConvertStep::Block, ConvertFault::ChecksumMismatch, 0, 32767);
+  for (int i = 0; i < 10; ++i) details.damagedBlocks.push_back(i * 2);
+  EXPECT_EQ(SalvageReason(details), "10 of 32767 blocks damaged and left out (1, 3, 5, 7, 9, 11, 13, 15, 17, 19)");
+  details.damagedBlocks.push_back(20);
+  EXPECT_EQ(SalvageReason(details),
+            "11 of 32767 blocks damaged and left out (1, 3, 5, 7, 9, 11, 13, 15, 17, 19 and 1 more)");
+  details.damagedBlocks.clear();
+  for (int i = 0; i < 32767; ++i) details.damagedBlocks.push_back(i);
+  EXPECT_EQ(SalvageReason(details),
+            "32767 of 32767 blocks damaged and left out (1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 32757 more)");
 }
 
 }  // namespace

@@ -112,7 +112,9 @@ inline std::vector<BookCase> DamagedBooks() {
   {
     std::string text;
     while (text.size() < 300) text += "Not a book at all, just a line of plain text.\n";
-    add("PlainTextFile", text, CONVERT_ERR_READ, index(FileEndsEarly), TargetAfter::Untouched, {});
+    // Its size field, read from text, runs far past its end, and text stands where the index
+    // should: no book cut short, whatever the short read's code says.
+    add("PlainTextFile", text, CONVERT_ERR_READ, index(NotZlib), TargetAfter::Untouched, {});
   }
   { BookSpec s = plain; s.indexPackedSizeField = 0; fail("IndexPackedSizeZero", s, CONVERT_ERR_DATA, index(StreamEndsEarly)); }
   { BookSpec s; s.indexPackedSizeField = 100000; fail("IndexRunsPastEndOfFile", s, CONVERT_ERR_READ, index(FileEndsEarly)); }
@@ -139,7 +141,7 @@ inline std::vector<BookCase> DamagedBooks() {
   { BookSpec s = plain; s.packedIndex = Pack(tables, 31); fail("IndexGzip", s, CONVERT_ERR_DATA, index(NotZlib)); }
   {
     BookSpec s = plain; s.packedIndex = Pack(tables, 15, "dictionary");
-    fail("IndexPresetDictionary", s, CONVERT_ERR_DATA, index(NotZlib));
+    fail("IndexPresetDictionary", s, CONVERT_ERR_DATA, index(PresetDictionary));
   }
   {
     BookSpec s = plain; s.packedIndex = FlipLastByte(Deflate(tables));
@@ -163,7 +165,7 @@ inline std::vector<BookCase> DamagedBooks() {
   }
   fail("BlockRawDeflate", secondBlock(Pack(b, -15)), CONVERT_ERR_DATA, block(1, NotZlib), earlier, a);
   fail("BlockGzip", secondBlock(Pack(b, 31)), CONVERT_ERR_DATA, block(1, NotZlib), earlier, a);
-  fail("BlockPresetDictionary", secondBlock(Pack(b, 15, "dictionary")), CONVERT_ERR_DATA, block(1, NotZlib), earlier, a);
+  fail("BlockPresetDictionary", secondBlock(Pack(b, 15, "dictionary")), CONVERT_ERR_DATA, block(1, PresetDictionary), earlier, a);
   fail("BlockStreamCutShort", secondBlock(pb.substr(0, pb.size() - 5)), CONVERT_ERR_DATA, block(1, StreamEndsEarly),
        earlier, a);
   fail("BlockCorruptDeflateData", secondBlock(corrupt), CONVERT_ERR_DATA, block(1, CorruptStream), earlier, a);
