@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,7 +16,9 @@
 #include <vector>
 
 #include "base/wide_text_win.h"
+#include "tests/support/ebk2_builder.h"
 #include "tests/ui/ui_harness_win.h"
+#include "tests/wine/drawn_lines_win.h"
 #include "ui/converter_dlg.h"
 #include "ui/framework/app_win.h"
 #include "ui/framework/message_box_fit_win.h"
@@ -341,11 +344,11 @@ std::vector<std::string> OverlappedTexts(HWND root) {
   return faults;
 }
 
-// A message box shows a text whole where nothing cuts it off and nothing lies over it.
+// A message box shows a text whole where nothing cuts it off and nothing lies over it, and its lines
+// end where Chinese text may break.
 std::vector<std::string> HiddenTexts(HWND box) {
   std::vector<std::string> faults = ClippedTexts(box);
-  const std::vector<std::string> overlapped = OverlappedTexts(box);
-  faults.insert(faults.end(), overlapped.begin(), overlapped.end());
+  for (const auto& more : {OverlappedTexts(box), BadLineBreaks(box)}) faults.insert(faults.end(), more.begin(), more.end());
   return faults;
 }
 
@@ -412,7 +415,9 @@ TEST_F(ProgramWindows, FailureMessageBoxShowsItsWholeText) {
   // Names of different lengths end the box's lines on different characters. The first, with the
   // blank a typed path can keep, is the screenshot's.
   for (const char* name : {"红楼梦.ebk2 ", "没有这本书.ebk2", "西游记.ebk2", "A Dream of Red Mansions.ebk2",
-                           "一个书名长到在框里要折成好几行才放得下的书，连同它的副标题.ebk2"}) {
+                           "一个书名长到在框里要折成好几行才放得下的书，连同它的副标题.ebk2",
+                           "红楼梦又名石头记金玉缘TheStoryOfTheStoneAndDreamOfTheRedChamber风月宝鉴情僧录（脂砚斋重评本）"
+                           "Dream of the Red Chamber.ebk2"}) {
     SCOPED_TRACE(name);
     uitest::SetItemText(main, IDC_SOURCE_PATH, std::string("C:\\书库\\") + name);
     uitest::SetItemText(main, IDC_TARGET_PATH, "C:\\书库\\红楼梦.txt");
@@ -424,6 +429,28 @@ TEST_F(ProgramWindows, FailureMessageBoxShowsItsWholeText) {
                   HiddenTexts)),
               "");
   }
+}
+
+// A failed book of a directory run is named by its full path: long, with Latin words and no blank
+// where a line could end.
+TEST_F(ProgramWindows, DirectoryFailureMessageBoxShowsItsWholeText) {
+  const testsupport::TempDir dir;
+  const std::filesystem::path source = std::filesystem::path(Utf8ToWide(dir.path())) / L"CollectedWorksOfClassicalChineseFiction" /
+                                       L"NovelsOfTheMingAndQingDynasties" / L"TheStoryOfTheStoneAndItsCommentaries" /
+                                       L"EditionsPrintedInMovableType" / L"CaoXueqinAndGaoE";
+  std::filesystem::create_directories(source);
+  std::filesystem::create_directories(std::filesystem::path(Utf8ToWide(dir / "out")));
+  testsupport::WriteFile(WideToUtf8((source / L"没有这本书.ebk2").wstring()), "no book");
+  uitest::Click(main, IDC_BY_DIRECTORY);
+  uitest::SetItemText(main, IDC_SOURCE_PATH, dir.path());
+  uitest::SetItemText(main, IDC_TARGET_PATH, dir / "out");
+  EXPECT_EQ(Lines(CheckBox(
+                [&] {
+                  uitest::Click(main, IDOK);
+                  uitest::PumpUntil([&] { return !dlg.IsRunning(); });
+                },
+                HiddenTexts)),
+            "");
 }
 
 TEST_F(ProgramWindows, FilePickerHasGlyphsForItsTexts) {

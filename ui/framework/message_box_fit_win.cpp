@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "ui/framework/gdi_win.h"
+#include "ui/framework/line_breaks.h"
 #include "ui/framework/readable_font_win.h"
 #include "ui/framework/window_tree_win.h"
 
@@ -78,6 +81,24 @@ RECT TextReach(HFONT font, const std::wstring& text, UINT format, int width, int
   return reach;
 }
 
+// text in lines no wider than width in font, each ended where Chinese text may end a line (see
+// line_breaks.h), joined by CR LF.
+std::wstring BrokenText(HFONT font, const std::wstring& text, int width) {
+  MemoryDc dc;
+  if (!dc.Get()) return text;
+  HGDIOBJ oldFont = SelectObject(dc.Get(), font);
+  const auto measure = [&](std::wstring_view run) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc.Get(), run.data(), static_cast<int>(run.size()), &size);
+    return static_cast<int>(size.cx);
+  };
+  const std::vector<std::wstring> lines = BreakLines(text, width, measure);
+  std::wstring broken = lines.empty() ? std::wstring() : lines.front();
+  for (std::size_t i = 1; i < lines.size(); ++i) broken += L"\r\n" + lines[i];
+  SelectObject(dc.Get(), oldFont);
+  return broken;
+}
+
 RECT WorkArea(HWND window) {
   MONITORINFO screen{};
   screen.cbSize = sizeof(screen);
@@ -97,15 +118,17 @@ RECT RectIn(HWND window, HWND parent) {
 // the layout), the static grows to hold it, what lies below moves down, the buttons stay centred and
 // the box grows about its centre. After a font was replaced the layout was made for another font
 // (one that measured each missing glyph as a narrow box), so a text that no longer fits may also
-// take longer lines, up to half the screen's width, instead of wrapping in the field made for it.
-// Where every text fits, as on Windows, nothing moves.
+// take longer lines, up to half the screen's width, instead of wrapping in the field made for it; and
+// as the box wrapped it wherever a line ran out of room (inside a Latin word too), its lines end where
+// Chinese text may break, measured in the font it is now drawn with. Only what the static shows gets
+// those line ends: the message stays as it was. Where every text fits, as on Windows, nothing moves.
 void FitTexts(HWND box, bool fontsReplaced) {
   for (HWND text = GetWindow(box, GW_CHILD); text; text = GetWindow(text, GW_HWNDNEXT)) {
     wchar_t kind[16] = {};
     GetClassNameW(text, kind, 16);
     const UINT format = StaticTextFormat(GetWindowLongPtrW(text, GWL_STYLE));
     if (_wcsicmp(kind, L"Static") != 0 || format == 0 || GetWindowTextLengthW(text) == 0) continue;
-    const std::wstring shown = WindowText(text);
+    std::wstring shown = WindowText(text);
     const HFONT font = WindowFont(text);
     RECT client{};
     GetClientRect(text, &client);
@@ -116,6 +139,11 @@ void FitTexts(HWND box, bool fontsReplaced) {
         const RECT work = WorkArea(box);
         const int longest = (work.right - work.left) / 2;
         width = std::max<int>(width, std::min<int>(TextReach(font, shown, format, longest, 0).right, longest));
+      }
+      std::wstring broken = BrokenText(font, shown, width);
+      if (broken != shown) {
+        SetWindowTextW(text, broken.c_str());
+        shown = std::move(broken);
       }
     }
     // A wider field can wrap the text anew, with other characters at the line ends: measure again.
