@@ -93,7 +93,8 @@ bool CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       return true;
     case WM_COMMAND:
       if (HIWORD(wParam) != BN_CLICKED) return false;
-      if (m_run) return true;  // no click counts during a run, Convert and Exit included
+      // During a run no click counts but Exit's, which stops the run (OnCancel).
+      if (m_run && LOWORD(wParam) != IDCANCEL) return true;
       switch (LOWORD(wParam)) {
         case IDC_BROWSE_SOURCE:
           OnBrowseSource();
@@ -153,8 +154,12 @@ void CConverterDlg::OnOK() {
 }
 
 void CConverterDlg::OnCancel() {
-  // Exit, Esc and the close box are refused until the run ends: ending now would cut a text file short.
-  if (m_run) return;
+  // Exit, Esc, Alt+F4 and the close box during a run: the run stops after the book under way (ending
+  // now would cut its text short) and the window closes when it has ended.
+  if (m_run) {
+    StopRunThenClose();
+    return;
+  }
   CDialog::OnCancel();
 }
 
