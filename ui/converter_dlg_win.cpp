@@ -10,6 +10,7 @@
 #include "ui/about_dlg.h"
 #include "ui/converter_rules.h"
 #include "ui/framework/data_exchange_win.h"
+#include "ui/long_line_edit.h"
 #include "ui/resource.h"
 
 namespace {
@@ -132,6 +133,10 @@ BOOL CConverterDlg::OnInitDialog() {
   std::wstring caption(static_cast<std::size_t>(length) + 1, L'\0');
   caption.resize(static_cast<std::size_t>(GetWindowTextW(m_hWnd, caption.data(), length + 1)));
   m_strTitle = WideToAnsi(caption);
+
+  // A pick of many books is one long line; the fields show its start where the system cannot.
+  ShowLongLines(GetDlgItem(IDC_SOURCE_PATH));
+  ShowLongLines(GetDlgItem(IDC_TARGET_PATH));
 
   DragAcceptFiles(m_hWnd, TRUE);
   if (!m_startPaths.empty()) {
