@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -94,8 +95,10 @@ protected:
   std::size_t WholeTextsInOut() {
     std::size_t texts = 0;
     for (const std::string& name : NamesIn(out)) {
-      const int book = std::stoi(name);
-      EXPECT_EQ(name, std::to_string(book) + ".txt") << "not a text of the run";
+      // A temporary file (".N.txt.....part") or anything else but N.txt is left over.
+      const int book = std::isdigit(static_cast<unsigned char>(name[0])) ? std::stoi(name) : -1;
+      EXPECT_EQ(name, std::to_string(book) + ".txt") << "not a finished text";
+      if (book < 0) continue;
       EXPECT_EQ(nativefiles::Read(out + "\\" + name), nativefiles::TextFileOf(TextOfBook(book))) << name;
       ++texts;
     }
