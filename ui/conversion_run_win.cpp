@@ -16,7 +16,7 @@ ConversionRun::~ConversionRun() {
 
 RunProgress ConversionRun::TakeProgress() {
   m_noticePending.store(false);
-  return RunProgress{m_book.load(), m_total.load()};
+  return RunProgress{m_book.load(), m_total.load(), m_found.load()};
 }
 
 void ConversionRun::Run(Job job) {
@@ -36,6 +36,14 @@ void ConversionRun::Relay::ShowMessage(const std::string& utf8Text) {
 void ConversionRun::Relay::BeforeBook(std::size_t index, std::size_t total) {
   m_run.m_total.store(total);
   m_run.m_book.store(index + 1);
-  // One notice at a time: a fast run cannot flood the window's queue.
-  if (!m_run.m_noticePending.exchange(true)) PostMessageW(m_run.m_window, WM_RUN_PROGRESS, 0, 0);
+  m_run.Notify();
+}
+
+void ConversionRun::Relay::Listed(std::size_t filesFound) {
+  m_run.m_found.store(filesFound);
+  m_run.Notify();
+}
+
+void ConversionRun::Notify() {
+  if (!m_noticePending.exchange(true)) PostMessageW(m_window, WM_RUN_PROGRESS, 0, 0);
 }

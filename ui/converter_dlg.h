@@ -87,9 +87,10 @@ private:
   void SetMode(BOOL byDirectory);
   void TakePick(std::vector<std::string> chosen);
 
-  // The run (converter_dlg_run_win.cpp): input is locked while it goes, the caption shows its
-  // progress, its end shows the status.
+  // The run (converter_dlg_run_win.cpp): input but Exit is locked while it goes, the caption shows
+  // its listing and progress, its end shows the status, or closes the window after a stop.
   void StartRun();
+  void StopRunThenClose();
   void LockInput(bool locked);
   void ShowProgress();
   // False when timer is not the progress timer.
@@ -112,6 +113,7 @@ private:
   HWND m_focusBeforeRun = nullptr;
   DWORD m_progressShownAt = 0;
   bool m_progressTimerSet = false;
+  bool m_closeAfterRun = false;  // the user asked to leave during the run
 };
 
 #endif

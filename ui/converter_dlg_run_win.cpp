@@ -1,6 +1,8 @@
-// The dialog's side of a conversion run: input locked while it goes, progress in the caption, the
-// status at its end.
+// The dialog's side of a conversion run: input locked while it goes (but Exit, which stops it), the
+// listing and progress in the caption, the status at its end.
 #include "ui/converter_dlg.h"
+
+#include <utility>
 
 #include "base/wide_text_win.h"
 #include "jobs/directory_job.h"
@@ -10,14 +12,15 @@
 namespace {
 
 constexpr char kProgressText[] = " - 正在转换 ";
+constexpr char kListingText[] = " - 正在查找 ";
 
 // The caption follows a run at most this often, so a fast run spends its time on books, not captions.
 constexpr DWORD kProgressInterval = 100;
 constexpr UINT_PTR kProgressTimer = 1;
 
-// Every control the user could act on; a run disables them all.
-constexpr int kInputControls[] = {IDOK,           IDCANCEL,          IDC_SOURCE_PATH, IDC_BROWSE_SOURCE,
-                                  IDC_TARGET_PATH, IDC_BROWSE_TARGET, IDC_BY_DIRECTORY};
+// Every control the user could act on but Exit; a run disables them all.
+constexpr int kInputControls[] = {IDOK, IDC_SOURCE_PATH, IDC_BROWSE_SOURCE, IDC_TARGET_PATH, IDC_BROWSE_TARGET,
+                                  IDC_BY_DIRECTORY};
 
 }  // namespace
 
@@ -37,6 +40,11 @@ void CConverterDlg::StartRun() {
       });
 }
 
+void CConverterDlg::StopRunThenClose() {
+  m_closeAfterRun = true;
+  m_run->RequestStop();
+}
+
 void CConverterDlg::OnRunDone(int result) {
   if (!m_run) return;
   m_run.reset();
@@ -45,6 +53,10 @@ void CConverterDlg::OnRunDone(int result) {
     m_progressTimerSet = false;
   }
   LockInput(false);
+  if (std::exchange(m_closeAfterRun, false)) {
+    CDialog::OnCancel();  // as Exit outside a run
+    return;
+  }
   ShowStatus(LoadStringAnsi(result == 0 ? IDS_CONVERT_SUCCEEDED : IDS_CONVERT_FAILED));
 }
 
@@ -58,10 +70,14 @@ void CConverterDlg::ShowProgress() {
     return;
   }
   const RunProgress progress = m_run->TakeProgress();
-  if (progress.book == 0) return;
+  std::wstring caption = AnsiToWide(m_strTitle);
+  if (progress.book != 0)
+    caption += Utf8ToWide(kProgressText) + std::to_wstring(progress.book) + L"/" + std::to_wstring(progress.total);
+  else if (progress.found != 0)
+    caption += Utf8ToWide(kListingText) + std::to_wstring(progress.found);
+  else
+    return;
   m_progressShownAt = now;
-  const std::wstring caption = AnsiToWide(m_strTitle) + Utf8ToWide(kProgressText) + std::to_wstring(progress.book) +
-                               L"/" + std::to_wstring(progress.total);
   SetWindowTextW(m_hWnd, caption.c_str());
 }
 
@@ -83,11 +99,8 @@ void CConverterDlg::LockInput(bool locked) {
       SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_focusBeforeRun), TRUE);
     m_focusBeforeRun = nullptr;
   }
-  if (systemMenu) {
-    const UINT state = MF_BYCOMMAND | (locked ? MF_GRAYED : MF_ENABLED);
-    EnableMenuItem(systemMenu, SC_CLOSE, state);
-    EnableMenuItem(systemMenu, IDM_ABOUTBOX, state);
-  }
+  // Close stays: it stops the run.
+  if (systemMenu) EnableMenuItem(systemMenu, IDM_ABOUTBOX, MF_BYCOMMAND | (locked ? MF_GRAYED : MF_ENABLED));
 }
 
 bool CConverterDlg::OnProgressTimer(WPARAM timer) {

@@ -10,6 +10,7 @@
 #include "ui/about_dlg.h"
 #include "ui/converter_rules.h"
 #include "ui/framework/data_exchange_win.h"
+#include "ui/long_line_edit.h"
 #include "ui/resource.h"
 
 namespace {
@@ -93,7 +94,8 @@ bool CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       return true;
     case WM_COMMAND:
       if (HIWORD(wParam) != BN_CLICKED) return false;
-      if (m_run) return true;  // no click counts during a run, Convert and Exit included
+      // During a run no click counts but Exit's, which stops the run (OnCancel).
+      if (m_run && LOWORD(wParam) != IDCANCEL) return true;
       switch (LOWORD(wParam)) {
         case IDC_BROWSE_SOURCE:
           OnBrowseSource();
@@ -132,6 +134,10 @@ BOOL CConverterDlg::OnInitDialog() {
   caption.resize(static_cast<std::size_t>(GetWindowTextW(m_hWnd, caption.data(), length + 1)));
   m_strTitle = WideToAnsi(caption);
 
+  // A pick of many books is one long line; the fields show its start where the system cannot.
+  ShowLongLines(GetDlgItem(IDC_SOURCE_PATH));
+  ShowLongLines(GetDlgItem(IDC_TARGET_PATH));
+
   DragAcceptFiles(m_hWnd, TRUE);
   if (!m_startPaths.empty()) {
     OpenPaths(m_startPaths);
@@ -153,8 +159,12 @@ void CConverterDlg::OnOK() {
 }
 
 void CConverterDlg::OnCancel() {
-  // Exit, Esc and the close box are refused until the run ends: ending now would cut a text file short.
-  if (m_run) return;
+  // Exit, Esc, Alt+F4 and the close box during a run: the run stops after the book under way (ending
+  // now would cut its text short) and the window closes when it has ended.
+  if (m_run) {
+    StopRunThenClose();
+    return;
+  }
   CDialog::OnCancel();
 }
 

@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,74 @@ TEST(PagewispProgram, StartsWithTheBooksOrTheFolderNamedOnItsCommandLinePicked) 
     EXPECT_EQ(TextOf(GetDlgItem(main, 1000)), folder);
     EXPECT_EQ(TextOf(GetDlgItem(main, 1002)), folder);
     Close(program, main);
+  }
+}
+
+// Every name in a folder.
+std::vector<std::wstring> NamesIn(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+std::string TextOfBook(int i) { return "第" + std::to_string(i) + "本书。" + std::string(3000, 'x'); }
+
+// Leaving during a long run: the run stops after the book under way and the program ends at once,
+// every text it wrote whole and no temporary file left; however the user leaves.
+TEST(PagewispProgram, EndsSoonAfterALeaveDuringALongRunWithEveryTextWhole) {
+  constexpr int kBooks = 1500;
+  testsupport::TempDir dir;
+  const std::wstring source = AnsiToWide(dir / "in");
+  CreateDirectoryW(source.c_str(), nullptr);
+  for (int i = 0; i < kBooks; ++i) WriteBook(source + L"\\" + std::to_wstring(i) + L".ebk2", TextOfBook(i));
+
+  const struct Way {
+    const char* name;
+    void (*leave)(HWND main);
+  } ways[] = {
+      {"退出", [](HWND main) { PostMessageW(GetDlgItem(main, IDCANCEL), BM_CLICK, 0, 0); }},
+      {"Esc", [](HWND main) { PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 1); }},
+      {"close request", [](HWND main) { PostMessageW(main, WM_CLOSE, 0, 0); }},
+      {"Alt+F4", [](HWND main) { PostMessageW(main, WM_SYSKEYDOWN, VK_F4, 0x20000001); }},
+  };
+  int wayNumber = 0;
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    const std::wstring out = AnsiToWide(dir / ("out" + std::to_string(++wayNumber)));
+    CreateDirectoryW(out.c_str(), nullptr);
+    Running program;
+    Start(program, {source});
+    HWND main = FindMainWindow(program.process.dwProcessId);
+    ASSERT_NE(main, nullptr);
+    SendMessageW(GetDlgItem(main, 1002), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(out.c_str()));
+    SendMessageW(main, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(main, IDOK)));
+    bool converting = false;
+    for (int attempt = 0; attempt < 1200 && !converting; ++attempt) {
+      converting = TextOf(main).find(L"正在转换") != std::wstring::npos;
+      if (!converting) Sleep(25);
+    }
+    ASSERT_TRUE(converting) << "the run never counted a book";
+    way.leave(main);
+    // The book under way is one small book: a few seconds are plenty, a whole run would take far longer.
+    ASSERT_EQ(WaitForSingleObject(program.process.hProcess, 10000), WAIT_OBJECT_0) << "still running";
+
+    const std::vector<std::wstring> names = NamesIn(out);
+    EXPECT_GE(names.size(), 1u);
+    EXPECT_LT(names.size(), static_cast<std::size_t>(kBooks));
+    for (const std::wstring& name : names) {
+      // A temporary file (".N.txt.....part") or anything else but N.txt is left over.
+      const int book = iswdigit(name[0]) ? std::stoi(name) : -1;
+      ASSERT_EQ(name, std::to_wstring(book) + L".txt") << "not a finished text";
+      EXPECT_EQ(ReadFileBytes(out + L"\\" + name), testsupport::kUtf16LeBom + testsupport::Utf16Le(TextOfBook(book)))
+          << WideToUtf8(name);
+    }
   }
 }
 

@@ -1,5 +1,5 @@
 // A conversion run goes on a thread of its own: the window keeps handling messages, shows which book
-// is converted, takes no input until the end, and shows failures and the outcome as before.
+// is converted, takes no input but Exit until the end, and shows failures and the outcome as before.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,7 +71,7 @@ protected:
   testsupport::TempDir dir;
 };
 
-// The failure of the last of three books holds the run open; meanwhile every way in is tried.
+// The failure of the last of three books holds the run open; meanwhile every way in but Exit is tried.
 TEST_F(ConversionRunDialog, RunRefusesEveryInputUntilItsEndThenShowsTheOutcomeAsBefore) {
   nativefiles::Write(dir / "c.ebk2", "not a book");
   files.answers.push_back(std::vector<std::string>{Book("a.ebk2", "甲"), Book("b.ebk2", "乙"), dir / "c.ebk2"});
@@ -81,7 +81,7 @@ TEST_F(ConversionRunDialog, RunRefusesEveryInputUntilItsEndThenShowsTheOutcomeAs
   bool running = false;
   std::vector<int> enabledDuringRun;
   std::string progressCaption;
-  bool aliveAfterExits = false;
+  bool aliveAfterInput = false;
   BOOL modeAfterClick = TRUE;
   int picksAfterClick = -1;
   std::size_t messagesAfterSecondConvert = 0;
@@ -112,12 +112,9 @@ TEST_F(ConversionRunDialog, RunRefusesEveryInputUntilItsEndThenShowsTheOutcomeAs
       uitest::PumpMessages();
       boxesAfterAbout = watcher.seen.size();
     }
-    SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    SendMessageW(hwnd, WM_CLOSE, 0, 0);
-    SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-    uitest::PressKey(hwnd, VK_ESCAPE);
+    // Exit, Esc and the close box stop the run instead (stop_test_win.cpp).
     uitest::PumpMessages();
-    aliveAfterExits = IsWindow(hwnd) && dlg->IsRunning();
+    aliveAfterInput = IsWindow(hwnd) && dlg->IsRunning();
     uitest::SetItemText(hwnd, IDC_SOURCE_PATH, uitest::Utf8Of(sourceText));
   };
 
@@ -125,14 +122,14 @@ TEST_F(ConversionRunDialog, RunRefusesEveryInputUntilItsEndThenShowsTheOutcomeAs
   ASSERT_TRUE(RunEnded());
 
   EXPECT_TRUE(running);
-  EXPECT_TRUE(enabledDuringRun.empty());
+  EXPECT_EQ(enabledDuringRun, std::vector<int>{IDCANCEL});  // Exit stops the run
   EXPECT_EQ(progressCaption, kProgress + "3/3");
   EXPECT_EQ(messagesAfterSecondConvert, 1u);
   EXPECT_FALSE(modeAfterClick);
   EXPECT_EQ(picksAfterClick, 1);
   EXPECT_EQ(pickAfterDrop, 0u);
   EXPECT_EQ(boxesAfterAbout, 0u);
-  EXPECT_TRUE(aliveAfterExits);
+  EXPECT_TRUE(aliveAfterInput);
 
   // The end: as before, with the failure shown once, on the window's own thread.
   EXPECT_EQ(TextOf(hwnd), kFailed);

@@ -4,7 +4,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "jobs/wide_text_win.h"
+#include "base/wide_text_win.h"
 #include "ui/framework/message_box_fit_win.h"
 #include "ui/framework/window_tree_win.h"
 
