@@ -36,6 +36,10 @@ public:
       key.append(reinterpret_cast<const char*>(&identity->file), sizeof identity->file);
     } else if (const std::string parent = FolderOf(folder); parent == folder) {
       key = "s" + folder;
+    } else if (const std::string name = FileNameOf(folder); name == ".") {
+      key = KeyOf(parent);
+    } else if (name == "..") {
+      key = KeyOf(FolderOf(parent));  // as Windows reads it; elsewhere such a path fails to open anyway
     } else {
       // A folder still to be made: the folder it will be made in, and its name there.
       key = KeyOf(parent) + "/" + NameKeyOf(folder);
