@@ -7,12 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "base/file_identity.h"
+
 // What makes a folder the same folder under another path (a link, a second mount).
-struct FolderIdentity {
-  std::uint64_t volume = 0;
-  std::uint64_t file = 0;
-  bool operator==(const FolderIdentity&) const = default;
-};
+using FolderIdentity = FileIdentity;
 
 // What an entry is, told from the listing and the entry's own attributes; the entry is never opened to
 // tell, so a FIFO or a device is never waited on.

@@ -6,19 +6,6 @@
 
 namespace {
 
-std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) {
-  // Backup semantics is what lets CreateFile open a folder; no access right is needed to read its identity.
-  HANDLE handle = CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info{};
-  const BOOL known = GetFileInformationByHandle(handle, &info);
-  CloseHandle(handle);
-  if (!known) return std::nullopt;
-  return FolderIdentity{info.dwVolumeSerialNumber,
-                        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-}
-
 EntryKind KindOf(const WIN32_FIND_DATAA& found) {
   const DWORD attributes = found.dwFileAttributes;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -61,7 +48,7 @@ FolderEnumeration::FolderEnumeration(const std::string& folder) : state_(std::ma
     state_->hasPending = true;
   }
   state_->open = true;
-  state_->identity = IdentifyFolder(folder);
+  state_->identity = IdentifyFile(folder);
 }
 
 FolderEnumeration::~FolderEnumeration() = default;

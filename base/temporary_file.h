@@ -19,7 +19,8 @@ int NameTooLong();
 int CloseFailure();
 int NoStream();
 void Remove(const std::string& path);
-// Renames from over to, replacing it; 0 or the error.
+// Renames from over to, replacing it; 0 or the error. A file replaced gives from its mode, and its owner
+// where the process may set it (on Windows: its attributes).
 int Replace(const std::string& from, const std::string& to);
 
 }  // namespace temporary_file

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace temporary_file {
@@ -35,6 +36,16 @@ int CloseFailure() { return errno != 0 ? errno : EIO; }
 int NoStream() { return EBADF; }
 void Remove(const std::string& path) { ::unlink(path.c_str()); }
 int Replace(const std::string& from, const std::string& to) {
+  // The text that replaces a file keeps what the user gave that file: its owner and group where this
+  // process may give them (root; a user may give a group of their own), then its permission bits (a
+  // change of owner clears set-id bits, so they come last). A new text keeps the umask's mode.
+  struct stat replaced {};
+  if (::stat(to.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
+    if (::chown(from.c_str(), replaced.st_uid, replaced.st_gid) != 0) {
+      [[maybe_unused]] const int ignored = ::chown(from.c_str(), static_cast<uid_t>(-1), replaced.st_gid);
+    }
+    ::chmod(from.c_str(), replaced.st_mode & 07777);
+  }
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 

@@ -44,6 +44,14 @@ int CloseFailure() { return ERROR_WRITE_FAULT; }
 int NoStream() { return ERROR_INVALID_HANDLE; }
 void Remove(const std::string& path) { DeleteFileA(path.c_str()); }
 int Replace(const std::string& from, const std::string& to) {
+  // The text that replaces a file keeps the attributes the user gave that file (hidden, system, archive,
+  // not indexed). Read-only stays the user's word: the rename over such a file is refused.
+  const DWORD replaced = GetFileAttributesA(to.c_str());
+  if (replaced != INVALID_FILE_ATTRIBUTES && (replaced & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    constexpr DWORD kKept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    SetFileAttributesA(from.c_str(), (replaced & kKept) != 0 ? (replaced & kKept) : FILE_ATTRIBUTE_NORMAL);
+  }
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : static_cast<int>(GetLastError());
 }
 

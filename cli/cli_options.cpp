@@ -159,7 +159,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, unsigned d
                  "Stop at the first failure (books already started finish); the rest are not tried");
     app.add_flag("-k,--keep-going", keepGoing, "Go on after a failure (the default)");
     app.add_flag("--skip-existing", options.skipExisting,
-                 "Leave a book alone when its text file already exists (resumes a batch)");
+                 "Leave a book alone when its text file already exists (resumes a batch); books whose\n"
+                 "text names clash within the run (numbered a (2).txt, ...) are converted again");
     app.add_flag("--salvage", options.salvage,
                  "Write every block that reads, leave out the damaged ones and name the first ten (counts as failed)");
     app.add_flag("-t,--test", options.test,

@@ -29,6 +29,12 @@ void ConsoleReport::Passed(const PassedEntry& entry) {
     return;
   }
   if (settings_.verbosity != Verbosity::Verbose) return;
+  if (entry.kind == PassedEntry::Kind::OutputFolder) {
+    return Line(EscapeName(entry.path) + ": passed over, the output folder (-o)");
+  }
+  if (entry.kind == PassedEntry::Kind::Leftover) {
+    return Line(EscapeName(entry.path) + ": passed over, a temporary file left by an interrupted run");
+  }
   // A link reaches here as a link to a folder only without -L; one to a device or a FIFO is passed
   // over for what it leads to.
   const bool folderLink = IsLink(entry.path) && IsFolder(entry.path);

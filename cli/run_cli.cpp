@@ -49,7 +49,12 @@ int Convert(const CliOptions& options, std::FILE* out, std::FILE* err) {
   ConsoleReport report(err, settings);
 
   Selection selection;
-  if (options.folder) selection = SelectBooks(*options.folder, options.allFiles, options.followLinks);
+  if (options.folder) {
+    // Texts written into a folder below the walked one are never taken as books on the next run.
+    const bool writesFolder = options.output && !options.test && !options.ToStandardOutput();
+    selection = SelectBooks(*options.folder, options.allFiles, options.followLinks,
+                            writesFolder ? *options.output : std::string());
+  }
   for (const PassedEntry& entry : selection.passed) report.Passed(entry);
 
   Plan plan = MakePlan(options, selection.books);

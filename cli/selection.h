@@ -13,6 +13,8 @@ struct PassedEntry {
   enum class Kind {
     UnlistableFolder,  // a failure: its books cannot be known
     OtherEntry,        // neither a regular file nor a folder (FIFO, socket, device, unfollowed link)
+    OutputFolder,      // the -o folder, below the walked one: the run's own texts, never books
+    Leftover,          // a file named as the run's temporary files are: left by a run that was killed
   };
   Kind kind;
   std::string path;
@@ -24,7 +26,10 @@ struct Selection {
   std::vector<PassedEntry> passed;      // in walk order
 };
 
-// Walks folder with names sorted; takes every regular file when allFiles, else the books by name.
-Selection SelectBooks(const std::string& folder, bool allFiles, bool followLinks);
+// Walks folder with names sorted; takes every regular file when allFiles, else the books by name, but
+// never a file named as the run's temporary files are. outputFolder (empty: none), where it is a folder
+// below folder, is not walked.
+Selection SelectBooks(const std::string& folder, bool allFiles, bool followLinks,
+                      const std::string& outputFolder = {});
 
 #endif

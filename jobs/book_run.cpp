@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "jobs/distinct_targets.h"
 #include "jobs/folder_walk.h"
 #include "jobs/interrupt_cleanup.h"
 #include "jobs/ordered_runner.h"
+#include "jobs/run_targets.h"
 
 namespace {
 
@@ -30,14 +30,6 @@ private:
   RunObserver& observer_;
 };
 
-void MakeDistinct(std::vector<RunBook>& books) {
-  std::vector<std::string> wanted;
-  wanted.reserve(books.size());
-  for (const RunBook& book : books) wanted.push_back(book.target);
-  std::vector<std::string> distinct = MakeTargetsDistinct(wanted);
-  for (std::size_t i = 0; i < books.size(); ++i) books[i].target = std::move(distinct[i]);
-}
-
 }  // namespace
 
 BookRun::BookRun(RunOptions options, RunObserver& observer) : options_(std::move(options)), observer_(observer) {}
@@ -48,7 +40,7 @@ bool BookRun::StopRequested() const { return stopRequested_.load(); }
 
 std::vector<std::string> BookRun::ListFiles(const std::string& folder) {
   FileCollector collector(*this, observer_);
-  WalkFolder(folder, WalkOptions{/*sortByName=*/false, /*followLinks=*/true}, collector);
+  WalkFolder(folder, WalkOptions{/*sortByName=*/false, /*followLinks=*/true, /*passOver=*/{}}, collector);
   return std::move(collector.files);
 }
 
@@ -57,7 +49,7 @@ RunSummary BookRun::Run(std::vector<RunBook>& books) {
   summary.total = books.size();
   const BookTaskSettings& settings = options_.book;
   const bool writesFiles = !settings.test && settings.standardOutput == nullptr;
-  if (writesFiles && options_.distinctTargets) MakeDistinct(books);
+  if (writesFiles && options_.distinctTargets) AssignTargets(books);
   if (writesFiles && options_.cleanUpOnInterrupt) InstallInterruptCleanup();
   // Each book in flight holds a slot of the interrupt cleanup table.
   const unsigned workers = std::min(options_.workers, static_cast<unsigned>(kTemporarySlots));

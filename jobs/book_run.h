@@ -21,8 +21,8 @@ struct RunOptions {
   BookTaskSettings book;
   StopPolicy stop = StopPolicy::GoOn;
   unsigned workers = 1;  // books converted at once; 1 converts on the calling thread
-  // Where texts go to files, a book that wants the file an earlier book of the run wants gets the
-  // next free "name (n).txt" (MakeTargetsDistinct).
+  // Where texts go to files, a book that wants the file an earlier book of the run wants, or a file
+  // that is a book of the run, gets the next free "name (n).txt" (AssignTargets).
   bool distinctTargets = true;
   // Where texts go to files: an interrupt (Ctrl-C, SIGTERM) removes the temporary files in flight
   // and ends the process (jobs/interrupt_cleanup.h). For a console program.

@@ -50,7 +50,7 @@ bool PutsInPlace(const BookOutcome& outcome, const BookTaskSettings& settings, c
 
 BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings) {
   const bool toFile = !settings.test && settings.standardOutput == nullptr;
-  if (toFile && settings.skipExisting && PathExists(book.target)) return {BookStatus::Skipped, {}};
+  if (toFile && settings.skipExisting && !book.nameContested && PathExists(book.target)) return {BookStatus::Skipped, {}};
 
   // Where the text goes, picked once: nowhere (a test), standard output, the target itself, or a
   // temporary file beside it.

@@ -13,6 +13,9 @@
 struct RunBook {
   std::string source;
   std::string target;  // empty when nothing is written to a file (a test, standard output)
+  // Another book of the run wanted the same text file, or it is a book of the run: its text name says
+  // nothing of which book it holds, so skipExisting never skips it. Set by the run.
+  bool nameContested = false;
 };
 
 struct BookTaskSettings {
@@ -20,7 +23,7 @@ struct BookTaskSettings {
   bool salvage = false;
   bool test = false;                        // read and inflate only
   std::FILE* standardOutput = nullptr;      // set: the text goes there, not to book.target
-  bool skipExisting = false;
+  bool skipExisting = false;  // books whose name is contested are converted all the same
   // A book that fails after its text was begun leaves that text (FF FE and the blocks before the
   // failing one) where no file of its name stands; an older file of its name is left untouched.
   // Without it a failed book leaves nothing.

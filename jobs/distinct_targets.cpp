@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/path_rules.h"
 #include "jobs/name_key.h"
 
 namespace {
@@ -25,13 +26,13 @@ std::string Numbered(std::string_view path, std::string::size_type position, uns
   return result;
 }
 
-}  // namespace
-
-std::vector<std::string> MakeTargetsDistinct(const std::vector<std::string>& wanted, const PathSyntax& syntax,
-                                             NameMatching matching) {
-  std::vector<std::string> keys;
-  keys.reserve(wanted.size());
-  for (const std::string& name : wanted) keys.push_back(NameKey(name, syntax, matching));
+// The rule itself, on keys: keys[i] files wanted[i]; keyOf gives the key of a numbered name of book i.
+// A wanted name that isBook says is a book of the run goes to a number (only the book itself can want it
+// otherwise, and is refused); a numbered name that isBookName says is a book is passed over.
+template <typename KeyOf, typename IsBookName>
+std::vector<std::string> Distinct(const std::vector<std::string>& wanted, const std::vector<std::string>& keys,
+                                  const std::vector<bool>& isBook, const PathSyntax& syntax, KeyOf keyOf,
+                                  IsBookName isBookName) {
   // A number is never handed out when some book wants that name for itself, even one that comes later:
   // that book would then lose its own name to a number.
   const std::unordered_set<std::string> wantedKeys(keys.begin(), keys.end());
@@ -44,7 +45,8 @@ std::vector<std::string> MakeTargetsDistinct(const std::vector<std::string>& wan
   std::vector<std::string> result;
   result.reserve(wanted.size());
   for (std::size_t i = 0; i < wanted.size(); ++i) {
-    if (given.insert(keys[i]).second) {
+    const bool wantsABook = i < isBook.size() && isBook[i];
+    if (!wantsABook && given.insert(keys[i]).second) {
       result.push_back(wanted[i]);
       continue;
     }
@@ -52,8 +54,8 @@ std::vector<std::string> MakeTargetsDistinct(const std::vector<std::string>& wan
     unsigned long& number = nextNumber.try_emplace(keys[i], 2).first->second;
     for (;; ++number) {
       std::string candidate = Numbered(wanted[i], position, number);
-      std::string candidateKey = NameKey(candidate, syntax, matching);
-      if (wantedKeys.count(candidateKey) != 0 || given.count(candidateKey) != 0) continue;
+      std::string candidateKey = keyOf(i, candidate);
+      if (wantedKeys.count(candidateKey) != 0 || given.count(candidateKey) != 0 || isBookName(candidate)) continue;
       given.insert(std::move(candidateKey));
       result.push_back(std::move(candidate));
       ++number;
@@ -61,6 +63,54 @@ std::vector<std::string> MakeTargetsDistinct(const std::vector<std::string>& wan
     }
   }
   return result;
+}
+
+// folderKey, then the name's key, so that no folder key and name key run into another pair.
+std::string FiledKey(const std::string& folderKey, std::string_view path, const PathSyntax& syntax,
+                     NameMatching matching) {
+  std::string key = std::to_string(folderKey.size());
+  key += ':';
+  key += folderKey;
+  key += NameKey(FileNameOf(path, syntax), syntax, matching);
+  return key;
+}
+
+}  // namespace
+
+std::vector<std::string> MakeTargetsDistinct(const std::vector<std::string>& wanted, const PathSyntax& syntax,
+                                             NameMatching matching) {
+  std::vector<std::string> keys;
+  keys.reserve(wanted.size());
+  for (const std::string& name : wanted) keys.push_back(NameKey(name, syntax, matching));
+  return Distinct(
+      wanted, keys, {}, syntax, [&](std::size_t, const std::string& name) { return NameKey(name, syntax, matching); },
+      [](const std::string&) { return false; });
+}
+
+std::vector<std::string> MakeTargetsDistinct(const std::vector<FiledTarget>& wanted,
+                                             const std::function<bool(const std::string&)>& isBookName,
+                                             std::vector<bool>& contested) {
+  const PathSyntax syntax = NativePathSyntax();
+  const NameMatching matching = NativeNameMatching();
+  std::vector<std::string> paths;
+  std::vector<std::string> keys;
+  std::vector<bool> isBook;
+  paths.reserve(wanted.size());
+  keys.reserve(wanted.size());
+  isBook.reserve(wanted.size());
+  std::unordered_map<std::string, std::size_t> wantedBy;
+  for (const FiledTarget& target : wanted) {
+    paths.push_back(target.path);
+    keys.push_back(FiledKey(target.folderKey, target.path, syntax, matching));
+    isBook.push_back(target.isABook);
+    ++wantedBy[keys.back()];
+  }
+  contested.assign(wanted.size(), false);
+  for (std::size_t i = 0; i < wanted.size(); ++i) contested[i] = isBook[i] || wantedBy[keys[i]] > 1;
+  return Distinct(
+      paths, keys, isBook, syntax,
+      [&](std::size_t i, const std::string& name) { return FiledKey(wanted[i].folderKey, name, syntax, matching); },
+      isBookName);
 }
 
 std::vector<std::string> MakeTargetsDistinct(const std::vector<std::string>& wanted) {

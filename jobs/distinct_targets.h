@@ -2,6 +2,7 @@
 #ifndef PAGEWISP_JOBS_DISTINCT_TARGETS_H
 #define PAGEWISP_JOBS_DISTINCT_TARGETS_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,22 @@ NameMatching NativeNameMatching();
 // of the syntax, by whole characters of its code page.
 std::vector<std::string> MakeTargetsDistinct(const std::vector<std::string>& wanted, const PathSyntax& syntax,
                                              NameMatching matching);
+
+// A text file a book of the run wants, as the file system files it.
+struct FiledTarget {
+  std::string path;
+  // Equal for one folder however it is spelled (by identity, or by the folder that would be made).
+  std::string folderKey;
+  // The file at path is another book of the run: it is never given, so every book that wants it gets a
+  // number.
+  bool isABook = false;
+};
+
+// The rule for a run: names compared within their folder key as the native file system compares them.
+// isBookName tells whether a numbered name is a book of the run (passed over then). contested[i] is set
+// when book i's name is wanted by another book of the run too, or is a book of the run.
+std::vector<std::string> MakeTargetsDistinct(const std::vector<FiledTarget>& wanted,
+                                             const std::function<bool(const std::string&)>& isBookName,
+                                             std::vector<bool>& contested);
 
 #endif

@@ -12,13 +12,7 @@
 
 namespace {
 
-struct IdentityHash {
-  std::size_t operator()(const FolderIdentity& identity) const {
-    return std::hash<std::uint64_t>()(identity.file) ^ (std::hash<std::uint64_t>()(identity.volume) * 31);
-  }
-};
-
-using VisitedFolders = std::unordered_set<FolderIdentity, IdentityHash>;
+using VisitedFolders = std::unordered_set<FolderIdentity, FileIdentityHash>;
 
 // One folder being walked: its entries, read whole, and how far the walk has come through them.
 // Reading a folder whole before descending keeps one listing open at a time, however deep the tree.
@@ -31,7 +25,7 @@ struct Level {
 // Lists folder into level, unless it cannot be listed (reported) or this walk has listed it before
 // under another path (a link loop, a link to a root, a diamond of links: silently passed over).
 bool ListFolder(const std::string& folder, const WalkOptions& options, VisitedFolders& visited,
-                WalkObserver& observer, Level& level) {
+                WalkObserver& observer, Level& level, bool top = false) {
   FolderEnumeration listing(folder);
   if (!listing.IsOpen()) {
     observer.OnUnlistableFolder(folder, listing.OpenError());
@@ -40,6 +34,10 @@ bool ListFolder(const std::string& folder, const WalkOptions& options, VisitedFo
   // A folder whose identity the platform will not tell is listed; the path length limit then ends a loop.
   if (const std::optional<FolderIdentity> identity = listing.Identity(); identity && !visited.insert(*identity).second)
     return false;
+  if (!top && options.passOver && listing.Identity() == options.passOver) {
+    observer.OnPassedOverFolder(folder);
+    return false;
+  }
   level.folder = folder;
   FolderEntry entry;
   while (listing.Next(entry)) {
@@ -63,7 +61,7 @@ void WalkFolder(const std::string& folder, const WalkOptions& options, WalkObser
   VisitedFolders visited;
   // An explicit stack rather than recursion: a deep tree costs heap, not the thread's stack.
   std::vector<Level> stack(1);
-  if (!ListFolder(folder, options, visited, observer, stack.back())) return;
+  if (!ListFolder(folder, options, visited, observer, stack.back(), /*top=*/true)) return;
   while (!stack.empty() && !observer.Stopped()) {
     Level& current = stack.back();
     if (current.next == current.entries.size()) {

@@ -2,7 +2,10 @@
 #ifndef PAGEWISP_JOBS_FOLDER_WALK_H
 #define PAGEWISP_JOBS_FOLDER_WALK_H
 
+#include <optional>
 #include <string>
+
+#include "base/folder_enumeration.h"
 
 struct WalkOptions {
   // Names sorted bytewise within each folder, so two walks over one tree meet entries in the same
@@ -12,6 +15,9 @@ struct WalkOptions {
   // identity, is listed at most once per walk, so a link loop, a link to a root or a diamond of
   // links ends and never meets a file twice.
   bool followLinks = true;
+  // A folder below the top one that is never entered, by identity, however it is reached (the run's
+  // own output folder). The top folder itself is always listed.
+  std::optional<FolderIdentity> passOver;
 };
 
 class WalkObserver {
@@ -28,6 +34,8 @@ public:
   // An entry that is neither a file nor a folder (FIFO, socket, device), or a link to a folder that
   // is not followed. Never opened.
   virtual void OnOtherEntry(const std::string& path) { (void)path; }
+  // The folder WalkOptions::passOver names, met at path (once per walk).
+  virtual void OnPassedOverFolder(const std::string& path) { (void)path; }
   // Asked at every entry: true ends the walk there.
   virtual bool Stopped() { return false; }
 };

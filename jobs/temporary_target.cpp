@@ -34,6 +34,19 @@ std::string TemporaryNameFor(const std::string& target, std::uint64_t salt) {
   return path;
 }
 
+bool HasTemporaryNameForm(std::string_view fileName) {
+  constexpr std::string_view kEnd = ".part";
+  constexpr std::size_t kLetters = 6;
+  // "." NAME "." LETTERS ".part", NAME not empty.
+  if (fileName.size() < 1 + 1 + 1 + kLetters + kEnd.size() || fileName.front() != '.') return false;
+  if (fileName.substr(fileName.size() - kEnd.size()) != kEnd) return false;
+  const std::string_view letters = fileName.substr(fileName.size() - kEnd.size() - kLetters, kLetters);
+  for (const char c : letters) {
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return fileName[fileName.size() - kEnd.size() - kLetters - 1] == '.';
+}
+
 TemporaryTarget::TemporaryTarget(std::string target) : target_(std::move(target)) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     path_ = TemporaryNameFor(target_, temporary_file::NextSalt());

@@ -5,9 +5,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // ".NAME.XXXXXX.part" in the folder of target: hidden, and never a name a book converts into.
 std::string TemporaryNameFor(const std::string& target, std::uint64_t salt);
+
+// True when fileName has the form TemporaryNameFor gives: a temporary file of some run, such as one
+// left behind by a run that was killed. Never a book.
+bool HasTemporaryNameForm(std::string_view fileName);
 
 class TemporaryTarget {
 public:

@@ -106,8 +106,8 @@ protected:
   testsupport::TempDir dir_;
 };
 
-constexpr WalkOptions kSortedFollowing{true, true};
-constexpr WalkOptions kSortedNotFollowing{true, false};
+constexpr WalkOptions kSortedFollowing{true, true, {}};
+constexpr WalkOptions kSortedNotFollowing{true, false, {}};
 
 // Bytes from 0x80 up sort after ASCII (a signed char comparison would put them first), and a subfolder's
 // entries come where the subfolder stands.
@@ -132,7 +132,7 @@ TEST_F(WalkTest, SortedWalkOrdersNamesBytewiseDepthFirst) {
 TEST_F(WalkTest, PlatformOrderListsEveryFileOnce) {
   Folders({"top", "top/sub", "top/empty"});
   Files({"top/a", "top/sub/b", "top/sub/c"});
-  Report report = Walk("top", WalkOptions{false, true});
+  Report report = Walk("top", WalkOptions{false, true, {}});
   const auto sub = std::find(report.files.begin(), report.files.end(), Native("top/sub/b"));
   ASSERT_NE(sub, report.files.end());
   EXPECT_TRUE(sub + 1 != report.files.end() && *(sub + 1) == Native("top/sub/c")) << "subfolder's files apart";

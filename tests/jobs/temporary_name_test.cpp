@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "base/path_rules.h"
 
 namespace {
@@ -29,3 +32,17 @@ TEST(TemporaryName, HiddenBesideItsTargetAndShortEnoughForAnyTargetName) {
 }
 
 }  // namespace
+
+// What a killed run leaves is told by its name alone, so that a later run never takes it for a book;
+// names a user may well give a file are not.
+TEST(TemporaryName, ItsFormIsToldFromTheNameAlone) {
+  for (const std::string& target : std::vector<std::string>{"a.txt", "长名字的书.txt", std::string(300, 'x') + ".txt", ".h.txt"}) {
+    for (std::uint64_t salt : {0ull, 1ull, 0xFFFFFFFFFFFFFFFFull}) {
+      EXPECT_TRUE(HasTemporaryNameForm(FileNameOf(TemporaryNameFor(target, salt)))) << target << " " << salt;
+    }
+  }
+  for (const char* name : {"a.part", ".a.part", "..abc123.part", ".a.txt.ABC123.part", ".a.txt.abc12.part",
+                           ".a.txt-abc123.part", ".a.txt.abc123.part2", "a.txt.abc123.part", ".a.txt.abc_23.part"}) {
+    EXPECT_FALSE(HasTemporaryNameForm(name)) << name;
+  }
+}

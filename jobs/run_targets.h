@@ -1,0 +1,18 @@
+// Where the books of a run write, decided before the first one starts: targets compared as files, not
+// as spellings.
+#ifndef PAGEWISP_JOBS_RUN_TARGETS_H
+#define PAGEWISP_JOBS_RUN_TARGETS_H
+
+#include <vector>
+
+#include "jobs/book_task.h"
+
+// Makes the books' targets distinct, in place: two targets are one file when their folders are one
+// folder (by identity, or by the folder that would be made there) and their names are equal as the
+// file system compares them; the first book that wants a file keeps it, later ones get "name (n).txt".
+// A target that is another book of the run, under any name, is never written: that book's target gets
+// a number too. A book whose target is itself keeps it (and is refused when converted). Sets each
+// book's nameContested. Deterministic: the same books give the same names, however many run at once.
+void AssignTargets(std::vector<RunBook>& books);
+
+#endif

@@ -1,0 +1,90 @@
+// Where a run's books write, decided as files: one folder however spelled, a book's own file never
+// written over, and which names are contested.
+#include "jobs/run_targets.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/path_rules.h"
+#include "tests/jobs/native_files.h"
+#include "tests/support/ebk2_builder.h"
+
+namespace {
+
+using nativefiles::BookOf;
+using nativefiles::MakeFolder;
+using nativefiles::Write;
+
+class RunTargetsTest : public ::testing::Test {
+protected:
+  std::string At(const std::string& name) const { return dir_ / name; }
+
+  // The targets AssignTargets gives, as names within their folders, and which were contested.
+  static std::vector<std::string> Assigned(std::vector<RunBook>& books) {
+    AssignTargets(books);
+    std::vector<std::string> names;
+    for (const RunBook& book : books) names.push_back(FileNameOf(book.target) + (book.nameContested ? " *" : ""));
+    return names;
+  }
+
+  testsupport::TempDir dir_;
+};
+
+const std::string kSep(1, nativefiles::kSeparator);
+
+TEST_F(RunTargetsTest, OneFolderSpelledTwoWaysIsOneFolder) {
+  MakeFolder(At("书"));
+  MakeFolder(At("书" + kSep + "子"));
+  Write(At("书" + kSep + "a.ebk"), BookOf("甲"));
+  Write(At("书" + kSep + "a.ebk2"), BookOf("乙"));
+  Write(At("lone.ebk"), BookOf("丙"));
+  const std::string book = At("书" + kSep + "a.ebk");
+  struct Case {
+    const char* what;
+    std::string other;  // the same folder as 书, spelled otherwise
+  };
+  const std::vector<Case> cases = {
+      {"a dot", At("书" + kSep + "." + kSep + "a.ebk2")},
+      {"a step down and back", At("书" + kSep + "子" + kSep + ".." + kSep + "a.ebk2")},
+      {"a doubled separator", At("书" + kSep + kSep + "a.ebk2")},
+      {"the very book, named twice", At("书" + kSep + "." + kSep + "a.ebk")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<RunBook> books = {{book, MakeTextFileName(book)},
+                                  {c.other, MakeTextFileName(c.other)},
+                                  {At("lone.ebk"), At("lone.txt")}};
+    EXPECT_EQ(Assigned(books), (std::vector<std::string>{"a.txt *", "a (2).txt *", "lone.txt"}));
+  }
+}
+
+TEST_F(RunTargetsTest, FolderStillToBeMadeIsOneFolderHoweverSpelled) {
+  Write(At("a.ebk"), BookOf("甲"));
+  Write(At("b.ebk"), BookOf("乙"));
+  std::vector<RunBook> books = {{At("a.ebk"), At("new" + kSep + "x.txt")},
+                                {At("b.ebk"), At("new" + kSep + "." + kSep + "x.txt")},
+                                {At("a.ebk"), At("new" + kSep + "other" + kSep + "x.txt")}};
+  EXPECT_EQ(Assigned(books), (std::vector<std::string>{"x.txt *", "x (2).txt *", "x.txt"}));
+}
+
+// v.txt is itself a book of the run: whichever comes first, the text of v.ebk2 never lands on it,
+// and v.txt's own target (itself) stays, to be refused when it is converted.
+TEST_F(RunTargetsTest, BookOfTheRunIsNeverAnotherBooksTargetInEitherOrder) {
+  Write(At("v.ebk2"), BookOf("甲"));
+  Write(At("v.txt"), BookOf("乙"));
+  Write(At("v (2).ebk"), BookOf("丙"));
+  const RunBook ebk2{At("v.ebk2"), At("v.txt")};
+  const RunBook txt{At("v.txt"), At("v.txt")};
+  std::vector<RunBook> first = {ebk2, txt};
+  EXPECT_EQ(Assigned(first), (std::vector<std::string>{"v (2).txt *", "v.txt *"}));
+  std::vector<RunBook> second = {txt, ebk2};
+  EXPECT_EQ(Assigned(second), (std::vector<std::string>{"v.txt *", "v (2).txt *"}));
+  // A numbered name that is a book too is passed over, however it is spelled.
+  Write(At("v (2).txt"), BookOf("丁"));
+  std::vector<RunBook> third = {ebk2, txt, {At("." + kSep + "v (2).txt"), At("w.txt")}};
+  EXPECT_EQ(Assigned(third), (std::vector<std::string>{"v (3).txt *", "v.txt *", "w.txt"}));
+}
+
+}  // namespace
