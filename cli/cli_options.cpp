@@ -67,7 +67,9 @@ const char* const kFooter =
     "\n"
     "Messages, progress and the summary go to standard error; standard output carries text only.\n"
     "Exit status: 0 every book converted (or was skipped), 1 something failed, 2 a usage error,\n"
-    "130 interrupted (Ctrl-C), 143 terminated; an interrupted run leaves no temporary file behind.";
+    "130 interrupted (Ctrl-C), 143 terminated, 129 hung up (the terminal closed); an interrupted run\n"
+    "leaves no temporary file behind and says how far it got. A full disk stops the run: no book starts\n"
+    "after it, and the texts already written stay whole.";
 
 }  // namespace
 
@@ -117,6 +119,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, unsigned d
                  "Write every block that reads, leave out the damaged ones and list them (counts as failed)");
     app.add_flag("-t,--test", options.test,
                  "Read and inflate every book whole and write nothing; -v gives blocks and text size");
+    app.add_flag("--sync", options.sync,
+                 "Put each text on the disk (fsync) before renaming it into place, and its folder after: "
+                 "slower, but a crash or power cut leaves the old text or the new one whole");
     app.add_option("-j,--jobs", options.jobs, "Books converted at once (default: the number of cores)")
         ->check(CLI::Range(1u, kMaxJobs))
         ->type_name("N");

@@ -21,6 +21,7 @@ struct BookTaskSettings {
   bool test = false;                        // read and inflate only
   std::FILE* standardOutput = nullptr;      // set: the text goes there, not to book.target
   bool skipExisting = false;
+  bool toDisk = false;  // each text on the disk before it is renamed into place, and its folder after
   // A book that fails after its text was begun leaves that text (FF FE and the blocks before the
   // failing one) where no file of its name stands; an older file of its name is left untouched.
   // Without it a failed book leaves nothing.
@@ -40,6 +41,8 @@ struct BookOutcome {
   ConvertDetails details;
 
   bool IsFailure() const { return status == BookStatus::Failed || status == BookStatus::Salvaged; }
+  // Its text could not be written for lack of space (or of quota).
+  bool DiskFull() const;
 };
 
 BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings);
