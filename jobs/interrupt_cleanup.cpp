@@ -89,7 +89,7 @@ void WriteProgressLine(const char* cause, void (*write)(const char* text, std::s
   char converted[24], of[24], underWay[24], notTried[24];
   const char* pieces[] = {name, ": stopped by ", cause, ": ", Decimal(g_converted.load(), converted), " of ",
                           Decimal(total, of), total == 1 ? " book converted, " : " books converted, ",
-                          Decimal(started - finished, underWay), " cut off under way, ",
+                          Decimal(started - finished, underWay), " under way, ",
                           Decimal(total - started, notTried), " not tried\n"};
   for (const char* piece : pieces) write(piece, std::strlen(piece));
 }

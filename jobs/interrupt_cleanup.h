@@ -56,7 +56,7 @@ void LeaveStep();
 // Called by the handler: waits for the steps under way, then calls remove on every registered path.
 void RemoveEveryRegisteredFile(void (*remove)(const char* path));
 
-// Called by the handler: "NAME: stopped by CAUSE: C of T books converted, U cut off under way, N not
+// Called by the handler: "NAME: stopped by CAUSE: C of T books converted, U under way, N not
 // tried" and a line end, passed to write in pieces; nothing without a program name.
 void WriteProgressLine(const char* cause, void (*write)(const char* text, std::size_t length));
 // The run the line speaks of; its counts start at 0.
