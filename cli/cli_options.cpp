@@ -57,6 +57,7 @@ const char* const kFooter =
     "  pagewisp-cli book.ebk2                      writes book.txt beside it\n"
     "  pagewisp-cli *.ebk *.ebk2                   every book named, going on after a failure\n"
     "  pagewisp-cli book.ebk2 -o out.txt           into exactly out.txt\n"
+    "  pagewisp-cli book.ebk2 -o texts/            into texts/book.txt\n"
     "  pagewisp-cli book.ebk2 -o - --encoding utf-8 | less    the text on standard output\n"
     "  pagewisp-cli -r library                     every book below library, each text beside its book\n"
     "  pagewisp-cli -r library -o texts            ... all into the folder texts (made if missing)\n"
@@ -99,8 +100,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, unsigned d
                    "Books to convert, each into a text file beside it (the extension replaced by .txt)")
         ->type_name("");
     app.add_option("-o,--output", options.output,
-                   "With one book: exactly this text file ('-': standard output). With -r: the folder "
-                   "the text files go into (made if missing)")
+                   "With one book: exactly this text file ('-': standard output), or into this folder when "
+                   "it is one or ends in '/' (made if missing). With -r: the folder the text files go into "
+                   "(made if missing)")
         ->type_name("TARGET");
     app.add_option("-r,--recursive,--folder", options.folder,
                    "Convert the books below FOLDER, at any depth; each text beside its book unless -o is given")
