@@ -16,6 +16,12 @@ bool IsLink(const std::string& path);
 
 // Creates folder and any missing folders above it; true when it exists afterwards.
 bool MakeDirectories(const std::string& folder);
+// The same, saying why not: 0 when folder exists afterwards, else the error of the creation that
+// failed (errno; GetLastError() on Windows), with that folder (folder itself or one above it) in failedAt.
+int CreateFolders(const std::string& folder, std::string& failedAt);
+
+// True when error says the disk (or the user's quota on it) is full.
+bool IsDiskFull(int error);
 
 // The path that opens what the Win32 file layer would open for `typed`: there, blanks at the end of a
 // name are ignored by the layer itself, so the text passes unchanged; elsewhere they are dropped here,

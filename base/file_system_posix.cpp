@@ -32,17 +32,29 @@ std::string AsOpenedByFileLayer(std::string_view typed) {
 }
 
 bool MakeDirectories(const std::string& folder) {
-  if (folder.empty()) return false;
-  if (::mkdir(folder.c_str(), 0777) == 0) return true;
-  if (errno == ENOENT) {
-    const std::string parent = ParentFolder(folder);
-    if (!parent.empty() && parent != folder && MakeDirectories(parent)) {
-      return ::mkdir(folder.c_str(), 0777) == 0 || IsFolder(folder);
-    }
-    return false;
-  }
-  return IsFolder(folder);
+  std::string failedAt;
+  return CreateFolders(folder, failedAt) == 0;
 }
+
+int CreateFolders(const std::string& folder, std::string& failedAt) {
+  failedAt = folder;
+  if (folder.empty()) return ENOENT;
+  if (::mkdir(folder.c_str(), 0777) == 0) return 0;
+  const int error = errno;
+  if (error == ENOENT) {
+    const std::string parent = ParentFolder(folder);
+    if (parent.empty() || parent == folder) return error;
+    if (const int above = CreateFolders(parent, failedAt); above != 0) return above;
+    failedAt = folder;
+    if (::mkdir(folder.c_str(), 0777) == 0 || IsFolder(folder)) return 0;
+    return errno;
+  }
+  // An existing folder is what was asked for; an existing file in its place is not.
+  if (IsFolder(folder)) return 0;
+  return error == EEXIST ? ENOTDIR : error;
+}
+
+bool IsDiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
 
 namespace {
 

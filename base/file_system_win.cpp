@@ -31,17 +31,28 @@ bool IsLink(const std::string& path) {
 std::string AsOpenedByFileLayer(std::string_view typed) { return std::string(typed); }
 
 bool MakeDirectories(const std::string& folder) {
-  if (folder.empty()) return false;
-  if (CreateDirectoryA(folder.c_str(), nullptr)) return true;
-  if (GetLastError() == ERROR_PATH_NOT_FOUND) {
-    const std::string parent = ParentFolder(folder);
-    if (!parent.empty() && parent != folder && MakeDirectories(parent)) {
-      return CreateDirectoryA(folder.c_str(), nullptr) || IsFolder(folder);
-    }
-    return false;
-  }
-  return IsFolder(folder);
+  std::string failedAt;
+  return CreateFolders(folder, failedAt) == 0;
 }
+
+int CreateFolders(const std::string& folder, std::string& failedAt) {
+  failedAt = folder;
+  if (folder.empty()) return ERROR_PATH_NOT_FOUND;
+  if (CreateDirectoryA(folder.c_str(), nullptr)) return 0;
+  const int error = static_cast<int>(GetLastError());
+  if (error == ERROR_PATH_NOT_FOUND) {
+    const std::string parent = ParentFolder(folder);
+    if (parent.empty() || parent == folder) return error;
+    if (const int above = CreateFolders(parent, failedAt); above != 0) return above;
+    failedAt = folder;
+    if (CreateDirectoryA(folder.c_str(), nullptr) || IsFolder(folder)) return 0;
+    return static_cast<int>(GetLastError());
+  }
+  if (IsFolder(folder)) return 0;
+  return error == ERROR_ALREADY_EXISTS ? ERROR_DIRECTORY : error;
+}
+
+bool IsDiskFull(int error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
 
 std::string SystemErrorText(int code) {
   char* text = nullptr;

@@ -19,6 +19,14 @@ int NameTooLong();
 int CloseFailure();
 int NoStream();
 void Remove(const std::string& path);
+// Writes the stream's buffer and asks the system to put the file's data on the disk (fsync,
+// FlushFileBuffers); 0 or the error.
+int FlushToDisk(std::FILE* stream);
+// Puts the folder holding path (its entry for a renamed file) on the disk; 0 or the error. Windows
+// offers no such call for a folder; the rename there is written through instead (ReplaceDurably).
+int FlushFolderOf(const std::string& path);
+// Replace, with the rename itself on the disk once it returns (as far as the platform allows).
+int ReplaceDurably(const std::string& from, const std::string& to);
 // Renames from over to, replacing it; 0 or the error. A file replaced gives from its mode, and its owner
 // where the process may set it (on Windows: its attributes).
 int Replace(const std::string& from, const std::string& to);

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/path_rules.h"
+
 namespace temporary_file {
 
 std::uint64_t NextSalt() {
@@ -47,6 +49,27 @@ int Replace(const std::string& from, const std::string& to) {
     ::chmod(from.c_str(), replaced.st_mode & 07777);
   }
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+
+int FlushToDisk(std::FILE* stream) {
+  if (std::fflush(stream) != 0) return errno != 0 ? errno : EIO;
+  return ::fsync(::fileno(stream)) == 0 ? 0 : errno;
+}
+
+int FlushFolderOf(const std::string& path) {
+  const std::string parent = ParentFolder(path);
+  const char* folder = !parent.empty() ? parent.c_str() : !path.empty() && path[0] == '/' ? "/" : ".";
+  const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return error;
+}
+
+int ReplaceDurably(const std::string& from, const std::string& to) {
+  if (const int error = Replace(from, to); error != 0) return error;
+  return FlushFolderOf(to);
 }
 
 }  // namespace temporary_file

@@ -55,4 +55,19 @@ int Replace(const std::string& from, const std::string& to) {
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : static_cast<int>(GetLastError());
 }
 
+
+int FlushToDisk(std::FILE* stream) {
+  if (std::fflush(stream) != 0) return ERROR_WRITE_FAULT;
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  return FlushFileBuffers(handle) ? 0 : static_cast<int>(GetLastError());
+}
+
+int FlushFolderOf(const std::string&) { return 0; }
+
+int ReplaceDurably(const std::string& from, const std::string& to) {
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+             ? 0
+             : static_cast<int>(GetLastError());
+}
+
 }  // namespace temporary_file

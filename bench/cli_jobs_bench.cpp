@@ -41,12 +41,24 @@ double ChildrenCpuSeconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-Timing TimeRuns(const std::vector<std::string>& argv, const fs::path& out, int runs) {
+// Removes the texts a run wrote beside its books.
+void RemoveTexts(const fs::path& folder) {
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() == ".txt") fs::remove(entry.path());
+  }
+}
+
+// out: the -o folder, emptied before each run; empty: texts beside the books in besideFolder.
+Timing TimeRuns(const std::vector<std::string>& argv, const fs::path& out, int runs, const fs::path& besideFolder = {}) {
   std::vector<double> seconds;
   std::vector<double> shares;
   long peak = 0;
   for (int run = 0; run < runs; ++run) {
-    fs::remove_all(out);
+    if (out.empty()) {
+      RemoveTexts(besideFolder);
+    } else {
+      fs::remove_all(out);
+    }
     const double cpuBefore = ChildrenCpuSeconds();
     const ChildRun child = RunChild(argv);
     if (child.exitCode != 0) throw std::runtime_error("pagewisp-cli failed (" + std::to_string(child.exitCode) + ")");
@@ -106,10 +118,13 @@ int main(int argc, char** argv) {
       std::string label;
       std::string path;
       double goal;
+      bool beside;  // also run with each text beside its book
     };
+    const std::string tiny = EnsureSmallBookFolder(work.string(), corpus, 20000, 1024);
     const std::vector<Folder> folders = {
-        {"100 books of 4 MiB", EnsureBookFolder(work.string(), corpus, 100, 4 * kMiB, 6), 1.7},
-        {"10,000 books of 8 KiB", EnsureSmallBookFolder(work.string(), corpus, 10000, 8192), 1.5},
+        {"100 books of 4 MiB", EnsureBookFolder(work.string(), corpus, 100, 4 * kMiB, 6), 1.7, false},
+        {"10,000 books of 8 KiB", EnsureSmallBookFolder(work.string(), corpus, 10000, 8192), 1.5, false},
+        {"20,000 books of 1 KiB", tiny, 1.5, true},
     };
     Table table("pagewisp-cli -r FOLDER -o OUT -q, -j 2 against -j 1 (whole processes; seconds are medians of " +
                     std::to_string(runs) + " runs, peaks the largest)",
@@ -133,6 +148,30 @@ int main(int argc, char** argv) {
         fs::remove_all(two);
       }
     }
+    // Texts beside their books: the books' own folder takes every text; with MEMORY_FOLDER the books
+    // are copied there for a second run.
+    for (const Folder& folder : folders) {
+      if (!folder.beside) continue;
+      std::vector<std::pair<std::string, fs::path>> places = {{"", fs::path(folder.path)}};
+      if (!memory.empty()) {
+        const fs::path copy = fs::path(memory) / "pagewisp-jobs-bench-books";
+        fs::remove_all(copy);
+        fs::copy(folder.path, copy);
+        places.emplace_back(" in " + memory, copy);
+      }
+      for (const auto& [where, books] : places) {
+        const double load = LoadAverage();
+        const Timing serial = TimeRuns({cli, "-r", books.string(), "-q", "-j", "1"}, {}, runs, books);
+        const Timing parallel = TimeRuns({cli, "-r", books.string(), "-q", "-j", "2"}, {}, runs, books);
+        RemoveTexts(books);
+        const double speedUp = serial.seconds / parallel.seconds;
+        table.Add({folder.label + ", texts beside them" + where, Fixed(serial.seconds, 3), Fixed(parallel.seconds, 3),
+                   Fixed(speedUp, 2) + "x", (speedUp >= folder.goal ? "met (" : "MISSED (") + Fixed(folder.goal, 1) + "x)",
+                   Fixed(serial.cpuShare, 2), Fixed(parallel.cpuShare, 2), std::to_string(serial.peakKiB),
+                   std::to_string(parallel.peakKiB), "-", Fixed(load, 2)});
+      }
+    }
+    if (!memory.empty()) fs::remove_all(fs::path(memory) / "pagewisp-jobs-bench-books");
     if (!memory.empty()) fs::remove_all(fs::path(memory) / "pagewisp-jobs-bench");
     table.Note("Machine: " + std::to_string(std::thread::hardware_concurrency()) +
                " hardware threads; load is the 1-minute average just before each folder's runs. Cores: user and"

@@ -102,6 +102,7 @@ const char* const kFooter =
     "  pagewisp-cli book.ebk2                      writes book.txt beside it\n"
     "  pagewisp-cli *.ebk *.ebk2                   every book named, going on after a failure\n"
     "  pagewisp-cli book.ebk2 -o out.txt           into exactly out.txt\n"
+    "  pagewisp-cli book.ebk2 -o texts/            into texts/book.txt\n"
     "  pagewisp-cli book.ebk2 -o - --encoding utf-8 | less    the text on standard output\n"
     "  pagewisp-cli -r library                     every book below library, each text beside its book\n"
     "  pagewisp-cli -r library -o texts            ... all into the folder texts (made if missing)\n"
@@ -112,8 +113,10 @@ const char* const kFooter =
     "\n"
     "Messages, progress and the summary go to standard error; standard output carries text only.\n"
     "Exit status: 0 every book converted (or was skipped), 1 something failed, 2 a usage error (a\n"
-    "malformed option value included, before any book is touched),\n"
-    "130 interrupted (Ctrl-C), 143 terminated; an interrupted run leaves no temporary file behind.";
+    "malformed option value included, before any book is touched), 130 interrupted (Ctrl-C),\n"
+    "143 terminated, 129 hung up (the terminal closed); an interrupted run leaves no temporary file\n"
+    "behind and says how far it got. A full disk stops the run: no book starts after it, and the\n"
+    "texts already written stay whole.";
 
 }  // namespace
 
@@ -144,8 +147,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, unsigned d
                    "Books to convert, each into a text file beside it (the extension replaced by .txt)")
         ->type_name("");
     app.add_option("-o,--output", options.output,
-                   "With one book: exactly this text file ('-': standard output). With -r: the folder "
-                   "the text files go into (made if missing)")
+                   "With one book: exactly this text file ('-': standard output), or into this folder when "
+                   "it is one or ends in '/' (made if missing). With -r: the folder the text files go into "
+                   "(made if missing)")
         ->type_name("TARGET");
     app.add_option("-r,--recursive,--folder", options.folder,
                    "Convert the books below FOLDER, at any depth; each text beside its book unless -o is given")
@@ -165,6 +169,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, unsigned d
                  "Write every block that reads, leave out the damaged ones and name the first ten (counts as failed)");
     app.add_flag("-t,--test", options.test,
                  "Read and inflate every book whole and write nothing; -v gives blocks and text size");
+    app.add_flag("--sync", options.sync,
+                 "Put each text on the disk (fsync) before renaming it into place, and its folder after: "
+                 "slower, but a crash or power cut leaves the old text or the new one whole");
     auto* jobsOption =
         app.add_option("-j,--jobs", jobsText, "Books converted at once, 1 to 64 (default: the number of cores)")
             ->type_name("N");

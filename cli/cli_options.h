@@ -21,6 +21,7 @@ struct CliOptions {
   bool skipExisting = false;
   bool salvage = false;  // write what reads, leave out damaged blocks
   bool test = false;     // read and inflate every book, write nothing
+  bool sync = false;     // each text on the disk before it is renamed into place, its folder after
   unsigned jobs = 1;     // books converted at once
   TextEncoding encoding = TextEncoding::Utf16Le;
   Verbosity verbosity = Verbosity::Normal;

@@ -42,6 +42,33 @@ void ConsoleReport::Passed(const PassedEntry& entry) {
                                             : ": passed over, not a regular file or folder"));
 }
 
+void ConsoleReport::FolderFailed(const FolderFailure& failure) {
+  std::string reason = "cannot make the folder: ";
+  if (failure.failedAt != failure.folder) reason += "mkdir " + EscapeName(failure.failedAt) + ": ";
+  reason += SystemErrorText(failure.systemError);
+  Line(ErrorLine(failure.folder, reason));
+  failures_.push_back(EscapeName(failure.folder) + ": " + reason);
+  ++folderFailures_;
+}
+
+namespace {
+
+// With -v, every damaged block, a few numbers to a line, below the short reason.
+std::vector<std::string> DamagedBlockLines(const ConvertDetails& details) {
+  constexpr std::size_t kPerLine = 16;
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < details.damagedBlocks.size(); i += kPerLine) {
+    std::string line = "  damaged blocks:";
+    for (std::size_t j = i; j < std::min(i + kPerLine, details.damagedBlocks.size()); ++j) {
+      line.append(" ").append(std::to_string(details.damagedBlocks[j] + 1));
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+}  // namespace
+
 void ConsoleReport::Finished(std::size_t finishedCount, std::size_t total, const PlannedBook& book) {
   if (!settings_.progressLine || settings_.verbosity == Verbosity::Quiet || total < 2) return;
   std::string line = "[";
@@ -81,12 +108,22 @@ void ConsoleReport::Delivered(std::size_t, const PlannedBook& book, const BookOu
       if (verbose && !settings_.test) Line(source + " -> " + target);
       const std::string reason = SalvageReason(outcome.details);
       Line(ErrorLine(book.source, reason));
+      if (verbose) {
+        for (const std::string& line : DamagedBlockLines(outcome.details)) Line(line);
+      }
       failures_.push_back(source + ": " + reason);
       return;
     }
     case BookStatus::Failed: {
       ++failed_;
-      const std::string reason = FailureReason(outcome.details, target);
+      if (outcome.DiskFull() && diskFullError_ == 0) diskFullError_ = outcome.details.systemError;
+      const FolderFailure* folder = nullptr;
+      if (outcome.details.step == ConvertStep::CreateTarget && folders_ != nullptr) {
+        folder = folders_->FailureFor(book.target);
+      }
+      const std::string reason = folder != nullptr ? "its folder " + EscapeName(folder->folder) +
+                                                         " could not be made: " + SystemErrorText(folder->systemError)
+                                                   : FailureReason(outcome.details, target);
       Line(ErrorLine(book.source, reason));
       failures_.push_back(source + ": " + reason);
       return;
@@ -96,25 +133,41 @@ void ConsoleReport::Delivered(std::size_t, const PlannedBook& book, const BookOu
 
 void ConsoleReport::Finish(std::size_t total, std::size_t notTried, const std::string& firstNotTried) {
   ClearProgress();
-  if (settings_.verbosity == Verbosity::Quiet) return;
-  if (failures_.size() > 1 || (!failures_.empty() && total > 1)) {
-    std::string head = "pagewisp-cli: " + std::to_string(failed_) + " of " + std::to_string(total) + " books failed";
-    if (folderFailures_ > 0) {
-      head += ", " + std::to_string(folderFailures_) + (folderFailures_ == 1 ? " folder" : " folders") +
-              " could not be listed";
+  if (settings_.verbosity == Verbosity::Quiet && diskFullError_ == 0) return;
+  const auto count = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  const std::string folders = folderFailures_ > 0 ? count(folderFailures_, "folder failed", "folders failed") : "";
+  if (settings_.verbosity != Verbosity::Quiet && (failures_.size() > 1 || folderFailures_ > 0 || (!failures_.empty() && total > 1))) {
+    std::string head = "pagewisp-cli: ";
+    if (failed_ > 0 || folderFailures_ == 0) {
+      head += std::to_string(failed_) + " of " + count(total, "book failed", "books failed");
+      if (!folders.empty()) head += ", " + folders;
+    } else {
+      head += folders;
     }
     std::fprintf(err_, "%s:\n", head.c_str());
     for (const std::string& failure : failures_) std::fprintf(err_, "  %s\n", failure.c_str());
   }
-  if (notTried > 0) {
-    std::fprintf(err_, "pagewisp-cli: stopped after the first failure (--fail-fast); %zu %s not tried, from %s on\n",
-                 notTried, notTried == 1 ? "book" : "books", EscapeName(firstNotTried).c_str());
+  std::string why;
+  if (diskFullError_ != 0) {
+    why = "stopped: the disk filled (" + SystemErrorText(diskFullError_) + "); the texts written are whole";
+  } else if (notTried > 0) {
+    why = "stopped after the first failure (--fail-fast)";
   }
-  if (settings_.test) {
-    std::fprintf(err_, "%zu tested whole, %zu failed\n", converted_, failed_ + folderFailures_);
-  } else {
-    std::fprintf(err_, "%zu converted, %zu skipped, %zu failed\n", converted_, skipped_, failed_ + folderFailures_);
+  if (!why.empty()) {
+    if (notTried > 0) why += "; " + count(notTried, "book", "books") + " not tried, from " + EscapeName(firstNotTried) + " on";
+    std::fprintf(err_, "pagewisp-cli: %s\n", why.c_str());
   }
+  if (settings_.verbosity == Verbosity::Quiet) {
+    std::fflush(err_);
+    return;
+  }
+  std::string last = settings_.test ? std::to_string(converted_) + " tested whole, " + std::to_string(failed_) + " failed"
+                                    : std::to_string(converted_) + " converted, " + std::to_string(skipped_) +
+                                          " skipped, " + std::to_string(failed_) + " failed";
+  if (!folders.empty()) last += ", " + folders;
+  std::fprintf(err_, "%s\n", last.c_str());
   std::fflush(err_);
 }
 

@@ -11,6 +11,7 @@
 #include "cli/cli_options.h"
 #include "cli/plan.h"
 #include "cli/selection.h"
+#include "cli/target_folders.h"
 #include "jobs/book_run.h"
 
 struct ReportSettings {
@@ -26,12 +27,16 @@ public:
 
   // What the folder walk met and did not take, in walk order.
   void Passed(const PassedEntry& entry);
+  // A folder the texts go into could not be made. A book whose text needed a folder that folders
+  // says failed is reported with that folder's reason; folders must outlive the run.
+  void FolderFailed(const FolderFailure& failure);
+  void UseTargetFolders(const TargetFolders& folders) { folders_ = &folders; }
   // A book finished (in any order): moves the progress line on.
   void Finished(std::size_t finishedCount, std::size_t total, const PlannedBook& book) override;
   // Book's outcome, in the books' order.
   void Delivered(std::size_t index, const PlannedBook& book, const BookOutcome& outcome) override;
   // After the run: clears the progress line and sums up. notTried: books never started after a
-  // failure with --fail-fast (the first of them is firstNotTried).
+  // failure with --fail-fast or a full disk (the first of them is firstNotTried).
   void Finish(std::size_t total, std::size_t notTried, const std::string& firstNotTried);
 
   bool AnyFailure() const { return !failures_.empty(); }
@@ -48,6 +53,8 @@ private:
   std::size_t converted_ = 0;
   std::size_t skipped_ = 0;
   std::size_t failed_ = 0;
+  int diskFullError_ = 0;  // the error of the first book that found the disk full
+  const TargetFolders* folders_ = nullptr;
 };
 
 // "pagewisp-cli: PATH: REASON" without the line end, PATH escaped; the line every failure gets.

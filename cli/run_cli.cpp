@@ -8,8 +8,10 @@
 #include "cli/cli_options.h"
 #include "cli/console.h"
 #include "cli/console_report.h"
+#include "cli/output_target.h"
 #include "cli/plan.h"
 #include "cli/selection.h"
+#include "cli/target_folders.h"
 #include "jobs/book_run.h"
 #include "jobs/interrupt_cleanup.h"
 
@@ -23,6 +25,7 @@ RunOptions RunOptionsOf(const CliOptions& options, std::FILE* out) {
   run.book.salvage = options.salvage;
   run.book.test = options.test;
   run.book.skipExisting = options.skipExisting;
+  run.book.toDisk = options.sync;
   if (options.ToStandardOutput()) {
     UseBinaryMode(out);
     run.book.standardOutput = out;
@@ -30,10 +33,19 @@ RunOptions RunOptionsOf(const CliOptions& options, std::FILE* out) {
   run.stop = options.failFast ? StopPolicy::AtFirstFailure : StopPolicy::GoOn;
   run.workers = options.jobs;
   run.cleanUpOnInterrupt = true;
+  run.programName = "pagewisp-cli";
   return run;
 }
 
-int Convert(const CliOptions& options, std::FILE* out, std::FILE* err) {
+int UsageFault(std::FILE* err, const std::string& fault) {
+  std::fprintf(err, "pagewisp-cli: %s\n%s\nRun 'pagewisp-cli --help' for more.\n", fault.c_str(), kUsageLine);
+  return kExitUsage;
+}
+
+int Convert(CliOptions options, std::FILE* out, std::FILE* err) {
+  std::vector<std::string> outputFolders;
+  if (const std::string fault = ResolveOutput(options, outputFolders); !fault.empty()) return UsageFault(err, fault);
+
   if (options.ToStandardOutput() && options.encoding == TextEncoding::Utf16Le && IsTerminal(out)) {
     std::fprintf(err,
                  "pagewisp-cli: standard output is a terminal, which would show UTF-16LE text as garbage;\n"
@@ -58,9 +70,12 @@ int Convert(const CliOptions& options, std::FILE* out, std::FILE* err) {
   for (const PassedEntry& entry : selection.passed) report.Passed(entry);
 
   Plan plan = MakePlan(options, selection.books);
-  // A folder that cannot be made shows up as each book below it failing to create its text file.
+  // A folder that cannot be made is reported once; each book below it fails for its reason.
+  TargetFolders folders;
+  report.UseTargetFolders(folders);
   if (!options.test && !options.ToStandardOutput()) {
-    for (const std::string& folder : plan.folders) MakeDirectories(folder);
+    outputFolders.insert(outputFolders.end(), plan.folders.begin(), plan.folders.end());
+    for (const FolderFailure& failure : folders.Make(outputFolders)) report.FolderFailed(failure);
   }
 
   const std::size_t total = plan.books.size();
@@ -87,9 +102,7 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
       std::fprintf(out, "%s\n", parsed.text.c_str());
       return kExitOk;
     case ParsedCommandLine::Kind::UsageError:
-      std::fprintf(err, "pagewisp-cli: %s\n%s\nRun 'pagewisp-cli --help' for more.\n", parsed.text.c_str(),
-                   kUsageLine);
-      return kExitUsage;
+      return UsageFault(err, parsed.text);
     case ParsedCommandLine::Kind::Run:
       break;
   }

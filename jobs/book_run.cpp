@@ -50,7 +50,7 @@ RunSummary BookRun::Run(std::vector<RunBook>& books) {
   const BookTaskSettings& settings = options_.book;
   const bool writesFiles = !settings.test && settings.standardOutput == nullptr;
   if (writesFiles && options_.distinctTargets) AssignTargets(books);
-  if (writesFiles && options_.cleanUpOnInterrupt) InstallInterruptCleanup();
+  if (options_.cleanUpOnInterrupt) InstallInterruptCleanup(options_.programName, books.size());
   // Each book in flight holds a slot of the interrupt cleanup table.
   const unsigned workers = std::min(options_.workers, static_cast<unsigned>(kTemporarySlots));
   const std::size_t total = books.size();
@@ -58,12 +58,19 @@ RunSummary BookRun::Run(std::vector<RunBook>& books) {
       total, workers,
       [&](std::size_t i) {
         observer_.Starting(i, total);
-        return RunBookTask(books[i], settings);
+        CountStartedBook();
+        BookOutcome outcome = RunBookTask(books[i], settings);
+        CountFinishedBook(outcome.status == BookStatus::Converted || outcome.status == BookStatus::Tested);
+        return outcome;
       },
-      [&](const BookOutcome& outcome) { return options_.stop == StopPolicy::AtFirstFailure && outcome.IsFailure(); },
+      [&](const BookOutcome& outcome) {
+        if (outcome.DiskFull()) return true;
+        return options_.stop == StopPolicy::AtFirstFailure && outcome.IsFailure();
+      },
       [&](std::size_t finishedCount, std::size_t i) { observer_.Finished(finishedCount, total, books[i]); },
       [&](std::size_t i, BookOutcome&& outcome) {
         if (outcome.IsFailure() && summary.firstFailure == CONVERT_OK) summary.firstFailure = outcome.details.result;
+        if (outcome.DiskFull()) summary.diskFull = true;
         observer_.Delivered(i, books[i], outcome);
       },
       [&] { return !StopRequested() && !observer_.StopRequested(); });

@@ -12,6 +12,8 @@
 
 #include "jobs/book_task.h"
 
+// Whatever the policy, a book that finds the disk full stops the run as AtFirstFailure does: every
+// later book would fail the same way, and a book under way would take the space another frees.
 enum class StopPolicy {
   GoOn,            // every book is tried
   AtFirstFailure,  // no book starts after one failed (books under way finish and are delivered)
@@ -24,9 +26,11 @@ struct RunOptions {
   // Where texts go to files, a book that wants the file an earlier book of the run wants, or a file
   // that is a book of the run, gets the next free "name (n).txt" (AssignTargets).
   bool distinctTargets = true;
-  // Where texts go to files: an interrupt (Ctrl-C, SIGTERM) removes the temporary files in flight
-  // and ends the process (jobs/interrupt_cleanup.h). For a console program.
+  // An interrupt (Ctrl-C, SIGTERM, SIGHUP, SIGPIPE) removes the temporary files in flight and ends the
+  // process (jobs/interrupt_cleanup.h). For a console program, which names itself here: the interrupt
+  // then ends with one line on standard error saying how far the run got.
   bool cleanUpOnInterrupt = false;
+  const char* programName = nullptr;
 };
 
 // What a front end hears of a run. Every member has a default that does nothing.
@@ -55,6 +59,7 @@ struct RunSummary {
   std::size_t started = 0;                  // books 0 to started - 1 were tried, the rest never
   ConvertResult firstFailure = CONVERT_OK;  // the code of the first failed book in the books' order
   bool stopRequested = false;               // the run was asked to stop
+  bool diskFull = false;                    // a text could not be written for lack of space: the run stopped
 };
 
 class BookRun {

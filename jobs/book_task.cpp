@@ -48,6 +48,12 @@ bool PutsInPlace(const BookOutcome& outcome, const BookTaskSettings& settings, c
 
 }  // namespace
 
+bool BookOutcome::DiskFull() const {
+  const bool writing = details.step == ConvertStep::CreateTarget || details.step == ConvertStep::WriteTarget;
+  return status == BookStatus::Failed && writing && details.fault == ConvertFault::SystemError &&
+         IsDiskFull(details.systemError);
+}
+
 BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings) {
   const bool toFile = !settings.test && settings.standardOutput == nullptr;
   if (toFile && settings.skipExisting && !book.nameContested && PathExists(book.target)) return {BookStatus::Skipped, {}};
@@ -77,7 +83,7 @@ BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings) {
   if (!temporary || !PutsInPlace(outcome, settings, book.target)) return outcome;
 
   bool closeFailed = false;
-  const int error = temporary->Commit(closeFailed);
+  const int error = temporary->Commit(closeFailed, settings.toDisk);
   // A failed book stays failed for its own reason, whether or not its text could be put in place.
   if (error == 0 || outcome.status == BookStatus::Failed) return outcome;
   return TargetFailure(std::move(outcome.details), closeFailed ? ConvertStep::WriteTarget : ConvertStep::CreateTarget,

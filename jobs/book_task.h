@@ -24,6 +24,7 @@ struct BookTaskSettings {
   bool test = false;                        // read and inflate only
   std::FILE* standardOutput = nullptr;      // set: the text goes there, not to book.target
   bool skipExisting = false;  // books whose name is contested are converted all the same
+  bool toDisk = false;  // each text on the disk before it is renamed into place, and its folder after
   // A book that fails after its text was begun leaves that text (FF FE and the blocks before the
   // failing one) where no file of its name stands; an older file of its name is left untouched.
   // Without it a failed book leaves nothing.
@@ -43,6 +44,8 @@ struct BookOutcome {
   ConvertDetails details;
 
   bool IsFailure() const { return status == BookStatus::Failed || status == BookStatus::Salvaged; }
+  // Its text could not be written for lack of space (or of quota).
+  bool DiskFull() const;
 };
 
 BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings);

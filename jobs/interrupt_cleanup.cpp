@@ -1,5 +1,6 @@
 #include "jobs/interrupt_cleanup.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -25,6 +26,26 @@ Slot g_slots[kTemporarySlots];
 std::atomic<int> g_stepsUnderWay{0};
 std::atomic<bool> g_ending{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+// For the handler's closing line.
+std::atomic<const char*> g_programName{nullptr};
+std::atomic<std::size_t> g_total{0};
+std::atomic<std::size_t> g_started{0};
+std::atomic<std::size_t> g_finished{0};
+std::atomic<std::size_t> g_converted{0};
+static_assert(std::atomic<std::size_t>::is_always_lock_free && std::atomic<const char*>::is_always_lock_free);
+
+// Decimal digits without the C library, which a handler may not call.
+const char* Decimal(std::size_t value, char (&buffer)[24]) {
+  char* end = buffer + sizeof buffer - 1;
+  *end = '\0';
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  return p;
+}
 
 [[noreturn]] void WaitForTheEnd() {
   for (;;) {
@@ -59,7 +80,36 @@ void RemoveEveryRegisteredFile(void (*remove)(const char* path)) {
   }
 }
 
+void WriteProgressLine(const char* cause, void (*write)(const char* text, std::size_t length)) {
+  const char* name = g_programName.load();
+  if (name == nullptr) return;
+  const std::size_t total = g_total.load();
+  const std::size_t started = std::min(g_started.load(), total);
+  const std::size_t finished = std::min(g_finished.load(), started);
+  char converted[24], of[24], underWay[24], notTried[24];
+  const char* pieces[] = {name, ": stopped by ", cause, ": ", Decimal(g_converted.load(), converted), " of ",
+                          Decimal(total, of), total == 1 ? " book converted, " : " books converted, ",
+                          Decimal(started - finished, underWay), " under way, ",
+                          Decimal(total - started, notTried), " not tried\n"};
+  for (const char* piece : pieces) write(piece, std::strlen(piece));
+}
+
+void SetRunForProgressLine(const char* programName, std::size_t totalBooks) {
+  g_total.store(totalBooks);
+  g_started.store(0);
+  g_finished.store(0);
+  g_converted.store(0);
+  g_programName.store(programName);
+}
+
 }  // namespace interrupt_detail
+
+void CountStartedBook() { g_started.fetch_add(1, std::memory_order_relaxed); }
+
+void CountFinishedBook(bool converted) {
+  if (converted) g_converted.fetch_add(1, std::memory_order_relaxed);
+  g_finished.fetch_add(1, std::memory_order_relaxed);
+}
 
 int RegisterTemporaryFile(const char* path) {
   const std::size_t length = std::strlen(path);

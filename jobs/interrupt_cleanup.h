@@ -1,16 +1,27 @@
-// Temporary text files in flight, removed when the run is interrupted (Ctrl-C, SIGTERM), so that an
-// interrupted run leaves nothing half-written behind.
+// Temporary text files in flight, removed when the run is interrupted (Ctrl-C, SIGTERM, SIGHUP,
+// SIGPIPE), so that an interrupted run leaves nothing half-written behind.
 #ifndef PAGEWISP_JOBS_INTERRUPT_CLEANUP_H
 #define PAGEWISP_JOBS_INTERRUPT_CLEANUP_H
 
+#include <cstddef>
+
 inline constexpr int kExitInterrupted = 130;  // SIGINT, Ctrl-C
 inline constexpr int kExitTerminated = 143;   // SIGTERM; on Windows Ctrl-Break and closing the console
+inline constexpr int kExitHungUp = 129;       // SIGHUP: the terminal or the session closed
+// SIGPIPE (the reader of an output went away) is raised again once the files are removed, as a
+// pipeline expects of its members.
 
 // Files that can be in flight at once: one per book converted at once.
 inline constexpr int kTemporarySlots = 64;
 
 // From then on an interrupt removes every registered file and ends the process with the status above.
-void InstallInterruptCleanup();
+// With programName (not null) it first writes one line to standard error: how far the run of
+// totalBooks got, from the counts below.
+void InstallInterruptCleanup(const char* programName = nullptr, std::size_t totalBooks = 0);
+
+// The run's progress, for that line: a book starts; a book ends (converted: its text is in place).
+void CountStartedBook();
+void CountFinishedBook(bool converted);
 
 // Registers path, which is about to be created or was created by this process. Returns the slot to
 // release, or -1 when the path is too long or every slot is taken (the caller must not create it then).
@@ -44,6 +55,12 @@ void LeaveStep();
 
 // Called by the handler: waits for the steps under way, then calls remove on every registered path.
 void RemoveEveryRegisteredFile(void (*remove)(const char* path));
+
+// Called by the handler: "NAME: stopped by CAUSE: C of T books converted, U under way, N not
+// tried" and a line end, passed to write in pieces; nothing without a program name.
+void WriteProgressLine(const char* cause, void (*write)(const char* text, std::size_t length));
+// The run the line speaks of; its counts start at 0.
+void SetRunForProgressLine(const char* programName, std::size_t totalBooks);
 
 }  // namespace interrupt_detail
 

@@ -77,17 +77,25 @@ TemporaryTarget::~TemporaryTarget() {
   }
 }
 
-int TemporaryTarget::Commit(bool& closeFailed) {
+int TemporaryTarget::Commit(bool& closeFailed, bool toDisk) {
   closeFailed = false;
   std::FILE* stream = stream_;
   stream_ = nullptr;
   if (stream == nullptr) return temporary_file::NoStream();
+  if (toDisk) {
+    if (const int error = temporary_file::FlushToDisk(stream); error != 0) {
+      std::fclose(stream);
+      closeFailed = true;
+      return error;
+    }
+  }
   if (std::fclose(stream) != 0) {
     closeFailed = true;
     return temporary_file::CloseFailure();
   }
   InterruptHold hold;
-  if (const int error = temporary_file::Replace(path_, target_); error != 0) return error;
+  const int error = toDisk ? temporary_file::ReplaceDurably(path_, target_) : temporary_file::Replace(path_, target_);
+  if (error != 0) return error;
   committed_ = true;
   ReleaseTemporaryFile(slot_);
   slot_ = -1;

@@ -29,8 +29,9 @@ public:
   const std::string& path() const { return path_; }
 
   // Closes the file and renames it over the target. 0, or why the close or the rename failed
-  // (the temporary file is then removed by the destructor). closeFailed says which.
-  int Commit(bool& closeFailed);
+  // (the temporary file is then removed by the destructor). closeFailed says which. With toDisk the
+  // text is on the disk before the rename, and the rename once this returns.
+  int Commit(bool& closeFailed, bool toDisk = false);
 
 private:
   std::string target_;

@@ -148,7 +148,11 @@ TEST_F(CliTest, MissingOrNonFolderSourceIsAFailureNotAnEmptyRun) {
     const auto run = Run({"-r", folder});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(FirstLine(run.err).rfind("pagewisp-cli: " + folder + ": cannot list the folder: ", 0), 0u) << run.err;
-    EXPECT_EQ(LastLine(run.err), "0 converted, 0 skipped, 1 failed");
+    // Books and folders are counted apart, and a folder alone still gets the list.
+    EXPECT_NE(run.err.find("pagewisp-cli: 1 folder failed:\n  " + folder + ": cannot list the folder: "),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(LastLine(run.err), "0 converted, 0 skipped, 0 failed, 1 folder failed");
   }
 }
 

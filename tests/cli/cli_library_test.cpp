@@ -262,11 +262,11 @@ TEST_F(AsUserTest, UnlistableFolderIsAFailureOfItsOwnAndTheRestIsConverted) {
   const std::string folderLine = "pagewisp-cli: " + locked + ": cannot list the folder: " + SystemErrorText(EACCES);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(FirstLine(run.err), folderLine);
-  EXPECT_NE(run.err.find("pagewisp-cli: 1 of 5 books failed, 1 folder could not be listed:\n  " + locked +
+  EXPECT_NE(run.err.find("pagewisp-cli: 1 of 5 books failed, 1 folder failed:\n  " + locked +
                          ": cannot list the folder: "),
             std::string::npos)
       << run.err;
-  EXPECT_EQ(LastLine(run.err), "4 converted, 0 skipped, 2 failed");
+  EXPECT_EQ(LastLine(run.err), "4 converted, 0 skipped, 1 failed, 1 folder failed");
   EXPECT_EQ(ReadBytes(Join(InDir("out"), "b (2).txt")), Utf16Text("丁"));
 
   // --fail-fast stops at the folder before any book.

@@ -61,6 +61,39 @@ TEST_F(CliTest, SalvageOfABookWithManyDamagedBlocksKeepsItsLineShort) {
   EXPECT_EQ(ReadBytes(InDir("book.txt")), Utf16Text(kept));
 }
 
+TEST_F(CliTest, VerboseSalvageListsEveryDamagedBlockOnShortLinesOfTheirOwn) {
+  testsupport::BookSpec recipe;
+  for (int i = 0; i < 40; ++i) recipe.blocks.push_back(testsupport::Utf16Le("字"));
+  std::string bytes = testsupport::BuildBook(recipe);
+  const auto blocks = testsupport::LocateBlocks(bytes);
+  std::vector<int> damaged;
+  for (int i = 2; i < 40; ++i) {
+    if (i != 20) damaged.push_back(i);
+  }
+  for (int index : damaged) bytes[blocks[index].filePosition + blocks[index].packedSize - 1] ^= 0x55;
+  const std::string book = InDir("book.ebk");
+  WriteBytes(book, bytes);
+
+  const auto run = Run({book, "--salvage", "-v"});
+
+  EXPECT_EQ(run.exitCode, 1);
+  std::vector<int> listed;
+  for (const std::string& line : Lines(run.err)) {
+    if (line.rfind("  damaged blocks:", 0) != 0) continue;
+    EXPECT_LE(line.size(), 80u) << line;
+    std::size_t at = std::string("  damaged blocks:").size();
+    while (at < line.size()) {
+      std::size_t used = 0;
+      listed.push_back(std::stoi(line.substr(at), &used) - 1);  // counted from 1 on screen
+      at += used;
+    }
+  }
+  EXPECT_EQ(listed, damaged) << run.err;
+  // Without -v the list stays in the one reason line.
+  const auto quiet = Run({book, "--salvage"});
+  EXPECT_EQ(quiet.err.find("  damaged blocks:"), std::string::npos);
+}
+
 TEST_F(CliTest, SalvageCannotSaveABookWithoutItsIndex) {
   testsupport::BookSpec recipe;
   recipe.blocks = {testsupport::Utf16Le("甲")};

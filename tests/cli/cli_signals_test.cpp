@@ -1,5 +1,5 @@
-// Ctrl-C and SIGTERM in the middle of a run: the exit status says which, no temporary file stays,
-// and every text that exists is whole.
+// Ctrl-C, SIGTERM, SIGHUP and SIGPIPE in the middle of a run: the exit status says which, no
+// temporary file stays, every text that exists is whole, and one line says how far the run got.
 #include "tests/cli/cli_fixture.h"
 
 #ifndef _WIN32
@@ -62,10 +62,13 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
 
   struct Case {
     int signalNumber;
-    int status;
+    int status;  // -1: ended by the signal itself, raised again once the files are gone
     const char* jobs;
+    const char* name;
   };
-  for (const Case& c : {Case{SIGINT, 130, "1"}, Case{SIGTERM, 143, "2"}, Case{SIGINT, 130, "2"}}) {
+  for (const Case& c : {Case{SIGINT, 130, "1", "SIGINT"}, Case{SIGTERM, 143, "2", "SIGTERM"},
+                        Case{SIGINT, 130, "2", "SIGINT"}, Case{SIGHUP, 129, "2", "SIGHUP"},
+                        Case{SIGHUP, 129, "1", "SIGHUP"}, Case{SIGPIPE, -1, "2", nullptr}}) {
     SCOPED_TRACE(c.signalNumber);
     std::vector<std::string> args = {"-q", "-j", c.jobs};
     for (int i = 0; i < 40; ++i) args.push_back(book);
@@ -83,8 +86,13 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
     ASSERT_EQ(::kill(pid, c.signalNumber), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    if (c.status < 0) {
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(WTERMSIG(status), c.signalNumber);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+      EXPECT_EQ(WEXITSTATUS(status), c.status);
+    }
 
     std::size_t texts = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(InDir("lib")))) {
@@ -96,6 +104,25 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
       }
     }
     EXPECT_LT(texts, 40u) << "the run ended before the signal came";
+    // -q or not, the run's last words say how far it got; a broken pipe ends it quietly.
+    const std::string err = ReadBytes(InDir("stderr"));
+    if (c.name == nullptr) {
+      EXPECT_EQ(err, "");
+      continue;
+    }
+    const std::string expected = "pagewisp-cli: stopped by " + std::string(c.name) + ": ";
+    const std::string last = LastLine(err);
+    EXPECT_EQ(last.rfind(expected, 0), 0u) << err;
+    std::size_t converted = 0, underWay = 0, notTried = 0;
+    ASSERT_EQ(std::sscanf(last.c_str() + expected.size(), "%zu of 40 books converted, %zu under way, %zu not tried",
+                          &converted, &underWay, &notTried),
+              3)
+        << last;
+    EXPECT_EQ(converted + underWay + notTried, 40u) << last;
+    EXPECT_LE(underWay, std::stoul(c.jobs)) << last;
+    // A book under way may have put its text in place the moment the signal came.
+    EXPECT_GE(texts, converted) << last;
+    EXPECT_LE(texts, converted + underWay) << last;
   }
 }
 
