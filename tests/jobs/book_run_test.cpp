@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,10 @@ using nativefiles::Write;
 // Logs what the run tells it; asks for a stop when a given book starts, or a listing finds a given count.
 class LoggingObserver : public RunObserver {
 public:
-  bool StopRequested() override { return stop; }
+  // Starting and StopRequested run on the workers' threads, Delivered on the caller's.
+  bool StopRequested() override { return stop.load(); }
   void Listed(std::size_t filesFound) override {
+    std::lock_guard<std::mutex> lock(mutex);
     listed.push_back(filesFound);
     if (filesFound == stopAtListed) stop = true;
   }
@@ -32,6 +36,7 @@ public:
     // Appended, away from a false -Wrestrict warning of GCC 12.
     std::string line = "start ";
     line.append(std::to_string(index)).append("/").append(std::to_string(total));
+    std::lock_guard<std::mutex> lock(mutex);
     log.push_back(line);
     if (index == stopAtStart) stop = true;
   }
@@ -39,6 +44,7 @@ public:
     std::string line = "done ";
     line.append(std::to_string(index)).append(" ").append(std::to_string(outcome.details.result));
     if (outcome.status == BookStatus::Skipped) line.append(" skipped");
+    std::lock_guard<std::mutex> lock(mutex);
     log.push_back(line);
     targets.push_back(FileNameOf(book.target));
   }
@@ -48,7 +54,8 @@ public:
   std::vector<std::size_t> listed;
   std::size_t stopAtStart = SIZE_MAX;
   std::size_t stopAtListed = SIZE_MAX;
-  bool stop = false;
+  std::atomic<bool> stop{false};
+  std::mutex mutex;
 };
 
 class BookRunTest : public ::testing::Test {
