@@ -30,7 +30,7 @@ _pagewisp_cli() {
 
   if [[ "$cur" == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '--output --recursive --folder --keep-tree --all-files
-      --follow-links --fail-fast --keep-going --skip-existing --salvage --test --jobs --encoding
+      --follow-links --fail-fast --keep-going --skip-existing --salvage --sync --test --jobs --encoding
       --quiet --verbose --version --help -o -r -L -k -t -j -q -v -h' -- "$cur")
     return
   fi
