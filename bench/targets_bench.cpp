@@ -2,7 +2,7 @@
 // comparing spellings alone. The books need not be books: only their identities are read.
 //   pagewisp-targets-bench WORK_FOLDER [BOOKS] [RUNS]
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,14 +18,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Processor time (user and system) rather than wall time: on a machine shared with other work the
+// wall time measures the others too.
 template <typename Work>
 double MedianMicrosecondsPerBook(std::size_t books, int runs, Work work) {
   std::vector<double> perBook;
   for (int run = 0; run < runs; ++run) {
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     work();
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-    perBook.push_back(spent.count() / static_cast<double>(books));
+    const double spent = static_cast<double>(std::clock() - start) * 1e6 / CLOCKS_PER_SEC;
+    perBook.push_back(spent / static_cast<double>(books));
   }
   std::sort(perBook.begin(), perBook.end());
   return perBook[perBook.size() / 2];
@@ -56,7 +58,7 @@ int main(int argc, char** argv) {
   }
   fs::create_directories(work / "out");
 
-  std::printf("%zu books, median of %d runs, microseconds per book\n", count, runs);
+  std::printf("%zu books, median of %d runs, microseconds of processor time per book\n", count, runs);
   for (const auto& [what, books] : {std::pair{"texts beside their books", &beside},
                                     std::pair{"texts gathered into one folder", &gathered}}) {
     std::vector<std::string> wanted;
