@@ -63,14 +63,15 @@ std::size_t RunInOrder(std::size_t count, unsigned workers, Work work, StopsRun 
       Result result = work(i);
       const bool stop = stopsRun(static_cast<const Result&>(result));
       if (stop) stopping.store(true, std::memory_order_release);
-      std::lock_guard<std::mutex> lock(mutex);
+      std::unique_lock<std::mutex> lock(mutex);
       ready[i].emplace(std::move(result));
       newlyFinished.push_back(i);
       const auto now = std::chrono::steady_clock::now();
-      if (i == nextToDeliver || stop || now - lastWake >= kWakeInterval) {
-        lastWake = now;
-        changed.notify_one();
-      }
+      const bool wake = i == nextToDeliver || stop || now - lastWake >= kWakeInterval;
+      if (wake) lastWake = now;
+      // Woken under the lock, the calling thread would at once wait for it again.
+      lock.unlock();
+      if (wake) changed.notify_one();
     }
     std::lock_guard<std::mutex> lock(mutex);
     ++workersDone;
