@@ -32,13 +32,6 @@ std::vector<std::string> DroppedPaths(HDROP drop) {
 
 }  // namespace
 
-std::string CConverterDlg::LoadStringAnsi(UINT id) {
-  const wchar_t* text = nullptr;
-  const int length = LoadStringW(DialogResourceModule(), id, reinterpret_cast<LPWSTR>(&text), 0);
-  if (length <= 0 || !text) return {};
-  return WideToAnsi(std::wstring_view(text, static_cast<std::size_t>(length)));
-}
-
 CConverterDlg::CConverterDlg(HWND parent) : CConverterDlg(ConverterDlgServices{}, parent) {}
 
 CConverterDlg::CConverterDlg(const ConverterDlgServices& services, HWND parent)
@@ -166,10 +159,6 @@ void CConverterDlg::OnCancel() {
     return;
   }
   CDialog::OnCancel();
-}
-
-void CConverterDlg::ShowStatus(std::string status) {
-  SetWindowTextW(m_hWnd, AnsiToWide(m_strTitle + " - " + status).c_str());
 }
 
 void CConverterDlg::OnBrowseSource() {
