@@ -1,5 +1,6 @@
 // Where a run's books write, decided as files: one folder however spelled, a book's own file never
-// written over, and which names are contested.
+// written over, and which names are contested. (Names in ASCII: the process's code page spells them
+// all; Chinese names are tried as processes, in tests/cli.)
 #include "jobs/run_targets.h"
 
 #include <gtest/gtest.h>
@@ -35,21 +36,21 @@ protected:
 const std::string kSep(1, nativefiles::kSeparator);
 
 TEST_F(RunTargetsTest, OneFolderSpelledTwoWaysIsOneFolder) {
-  MakeFolder(At("书"));
-  MakeFolder(At("书" + kSep + "子"));
-  Write(At("书" + kSep + "a.ebk"), BookOf("甲"));
-  Write(At("书" + kSep + "a.ebk2"), BookOf("乙"));
+  MakeFolder(At("shelf"));
+  MakeFolder(At("shelf" + kSep + "sub"));
+  Write(At("shelf" + kSep + "a.ebk"), BookOf("甲"));
+  Write(At("shelf" + kSep + "a.ebk2"), BookOf("乙"));
   Write(At("lone.ebk"), BookOf("丙"));
-  const std::string book = At("书" + kSep + "a.ebk");
+  const std::string book = At("shelf" + kSep + "a.ebk");
   struct Case {
     const char* what;
-    std::string other;  // the same folder as 书, spelled otherwise
+    std::string other;  // the same folder as shelf, spelled otherwise
   };
   const std::vector<Case> cases = {
-      {"a dot", At("书" + kSep + "." + kSep + "a.ebk2")},
-      {"a step down and back", At("书" + kSep + "子" + kSep + ".." + kSep + "a.ebk2")},
-      {"a doubled separator", At("书" + kSep + kSep + "a.ebk2")},
-      {"the very book, named twice", At("书" + kSep + "." + kSep + "a.ebk")},
+      {"a dot", At("shelf" + kSep + "." + kSep + "a.ebk2")},
+      {"a step down and back", At("shelf" + kSep + "sub" + kSep + ".." + kSep + "a.ebk2")},
+      {"a doubled separator", At("shelf" + kSep + kSep + "a.ebk2")},
+      {"the very book, named twice", At("shelf" + kSep + "." + kSep + "a.ebk")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
