@@ -1,4 +1,4 @@
-#include "ui/readable/long_line_edit.h"
+#include "ui/readable/long_line_edit_win.h"
 
 #include <commctrl.h>
 #include <usp10.h>

@@ -7,8 +7,8 @@
 // each make a run of their own. Where that happens, the field's own painting is replaced by a plain
 // drawing of the text from its first visible character; its text, and what reads it back, stay as
 // they are. Where the system lays the line out, as on Windows, the field paints itself as always.
-#ifndef PAGEWISP_UI_READABLE_LONG_LINE_EDIT_H
-#define PAGEWISP_UI_READABLE_LONG_LINE_EDIT_H
+#ifndef PAGEWISP_UI_READABLE_LONG_LINE_EDIT_WIN_H
+#define PAGEWISP_UI_READABLE_LONG_LINE_EDIT_WIN_H
 
 #include <windows.h>
 
