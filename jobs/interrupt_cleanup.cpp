@@ -113,7 +113,7 @@ void CountFinishedBook(bool converted) {
 
 int RegisterTemporaryFile(const char* path) {
   const std::size_t length = std::strlen(path);
-  if (length >= kPathRoom) return -1;
+  if (length >= kPathRoom) return kPathTooLongForCleanup;
   for (int i = 0; i < static_cast<int>(kTemporarySlots); ++i) {
     int expected = kFree;
     if (g_slots[i].state.compare_exchange_strong(expected, kFilling)) {
@@ -122,7 +122,7 @@ int RegisterTemporaryFile(const char* path) {
       return i;
     }
   }
-  return -1;
+  return kCleanupTableFull;
 }
 
 void ReleaseTemporaryFile(int slot) {
