@@ -56,6 +56,13 @@ bool BookOutcome::DiskFull() const {
 
 BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings) {
   const bool toFile = !settings.test && settings.standardOutput == nullptr;
+  // A folder under the text's name is no text of the book, so it is never a reason to skip it, and a
+  // text put in its place would have to remove the folder first.
+  if (toFile && IsFolder(book.target)) {
+    BookOutcome outcome = TargetFailure({}, ConvertStep::CreateTarget, 0);
+    outcome.details.fault = ConvertFault::TargetIsFolder;
+    return outcome;
+  }
   if (toFile && settings.skipExisting && !book.nameContested && PathExists(book.target)) return {BookStatus::Skipped, {}};
 
   // Where the text goes, picked once: nowhere (a test), standard output, the target itself, or a
