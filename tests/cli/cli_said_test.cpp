@@ -1,18 +1,11 @@
 // What a run passes over, changes or refuses is said without -v: the output folder's books left out,
 // a folder standing under a text's name, a folder named like a text that the run itself makes, a
-// folder the Windows file layer cannot open by its name, U+FFFD written for UTF-16 that is not well
-// formed, and a book rewritten while it was read.
+// folder the Windows file layer cannot open by its name, and U+FFFD written for UTF-16 that is not
+// well formed. A book rewritten while it is read: cli_changed_book_test.cpp.
 #include "tests/cli/cli_fixture.h"
 
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 #endif
 
 namespace {
@@ -226,61 +219,6 @@ TEST_F(SaidTest, FoldersNamedWithATrailingDotOrBlankAreEnteredOnPosix) {
 
   EXPECT_EQ(run.exitCode, 0) << run.err;
   for (const char* name : {"d", "d.", "d "}) EXPECT_EQ(ReadBytes(Join(Join(lib, name), "one.txt")), Utf16Text(name));
-}
-
-// The text goes to a pipe the test holds back, so the program is still reading the book when it is
-// rewritten in place (longer, so its size tells); what it wrote may mix both versions.
-TEST_F(SaidTest, BookRewrittenWhileItIsReadFails) {
-  std::string text;
-  while (text.size() < 4 * 1024 * 1024) text += testsupport::SampleChineseText();
-  testsupport::BookSpec recipe;
-  recipe.blocks = testsupport::SplitBlocks(testsupport::Utf16Le(text));
-  const std::string bytes = testsupport::BuildBook(recipe);
-  ASSERT_GT(recipe.blocks.size(), 16u);  // far more than a pipe holds, so the reading is not done
-  const std::string book = InDir("b.ebk2");
-  WriteBytes(book, bytes);
-
-  int pipeEnds[2];
-  ASSERT_EQ(::pipe(pipeEnds), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-  posix_spawn_file_actions_addopen(&actions, 2, InDir("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> args = {Cli(), book, "-o", "-"};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeEnds[1]);
-  ASSERT_EQ(spawned, 0);
-
-  // The first byte of text comes after the book was opened, and its size and time taken.
-  char first = 0;
-  ASSERT_EQ(::read(pipeEnds[0], &first, 1), 1);
-  WriteBytes(book + ".new", bytes + "rewritten");
-  {
-    std::FILE* inPlace = std::fopen(book.c_str(), "r+b");
-    ASSERT_NE(inPlace, nullptr);
-    const std::string longer = ReadBytes(book + ".new");
-    EXPECT_EQ(std::fwrite(longer.data(), 1, longer.size(), inPlace), longer.size());
-    std::fclose(inPlace);
-  }
-  char rest[65536];
-  while (::read(pipeEnds[0], rest, sizeof rest) > 0) {
-  }
-  ::close(pipeEnds[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  const std::string err = ReadBytes(InDir("stderr"));
-  EXPECT_EQ(FirstLine(err), "pagewisp-cli: " + book + ": the book changed while it was read") << err;
-  EXPECT_EQ(LastLine(err), "0 converted, 0 skipped, 1 failed");
 }
 
 #endif
