@@ -116,7 +116,7 @@ int RunChangingAtThirdRead(std::vector<char*> argv, const std::string& book, con
   bool inCall = false;
   int signal = 0;
   for (;;) {
-    if (::ptrace(changed ? PTRACE_CONT : PTRACE_SYSCALL, pid, nullptr, signal) != 0) return -1;
+    if (::ptrace(PTRACE_SYSCALL, pid, nullptr, signal) != 0) return -1;
     signal = 0;
     if (::waitpid(pid, &status, 0) != pid) return -1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -136,6 +136,10 @@ int RunChangingAtThirdRead(std::vector<char*> argv, const std::string& book, con
     if (error || opened.string() != real || ++reads < 3) continue;
     change();
     changed = true;
+    // Let go, so the program ends as it would untraced (LeakSanitizer will not run under a tracer).
+    if (::ptrace(PTRACE_DETACH, pid, nullptr, nullptr) != 0) return -1;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
   }
 }
 
