@@ -4,15 +4,18 @@
 // stopping it at a read of the book.
 #include "tests/cli/cli_fixture.h"
 
-#ifndef _WIN32
-
 #include <filesystem>
 #include <functional>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #if defined(__linux__) && defined(__x86_64__)
 #include <sys/ptrace.h>
@@ -20,7 +23,9 @@
 #include <sys/user.h>
 #endif
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace {
 
@@ -44,13 +49,69 @@ protected:
     std::fclose(inPlace);
   }
 
-  std::vector<char*> Argv(std::vector<std::string>& args) {
+  static std::vector<char*> Argv(std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     return argv;
   }
 };
+
+#ifdef _WIN32
+
+// The same under the Win32 file layer: the book is shared for writing while it is read, and its size
+// and time come from GetFileInformationByHandle.
+TEST_F(ChangedBookTest, BookRewrittenWhileItsTextGoesToStandardOutputFails) {
+  const std::string bytes = LongBook();
+  const std::string book = InDir("b.ebk2");
+  WriteBytes(book, bytes);
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 4096));
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  HANDLE err = CreateFileA(InDir("stderr").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(err, INVALID_HANDLE_VALUE);
+  std::string commandLine = "\"";
+  commandLine.append(Cli()).append("\" \"").append(book).append("\" -o -");
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nullptr;
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessA(Cli().c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                      &startup, &process);
+  CloseHandle(writeEnd);
+  CloseHandle(err);
+  ASSERT_TRUE(started);
+
+  char first = 0;
+  DWORD got = 0;
+  ASSERT_TRUE(ReadFile(readEnd, &first, 1, &got, nullptr) && got == 1);
+  RewriteInPlace(book, bytes);
+  char rest[65536];
+  while (ReadFile(readEnd, rest, sizeof rest, &got, nullptr) && got > 0) {
+  }
+  CloseHandle(readEnd);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD exitCode = 0;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+
+  EXPECT_EQ(exitCode, 1u);
+  std::string errText;
+  for (const char c : ReadBytes(InDir("stderr"))) {
+    if (c != '\r') errText += c;
+  }
+  EXPECT_EQ(FirstLine(errText), "pagewisp-cli: " + book + ": the book changed while it was read") << errText;
+  EXPECT_EQ(LastLine(errText), "0 converted, 0 skipped, 1 failed");
+}
+
+#else
 
 TEST_F(ChangedBookTest, BookRewrittenWhileItsTextGoesToStandardOutputFails) {
   const std::string bytes = LongBook();
@@ -170,8 +231,8 @@ TEST_F(ChangedBookTest, BookRewrittenWhileItIsReadLeavesNoTextAndAnOlderOneUntou
   }
 }
 
-#endif
+#endif  // __linux__ && __x86_64__
+
+#endif  // _WIN32
 
 }  // namespace
-
-#endif
