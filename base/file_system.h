@@ -25,6 +25,11 @@ bool IsDiskFull(int error);
 // so that the blank the file picker puts behind each path does no harm.
 std::string AsOpenedByFileLayer(std::string_view typed);
 
+// True when the Win32 file layer cannot reach an entry of this name by its path: it drops dots and
+// blanks at the end of every name it is given, so the folder "d." or "d " that a listing shows would
+// be opened as "d". Never so on POSIX, where every name but "." and ".." opens as it is listed.
+bool FileLayerDropsNameEnd(std::string_view name);
+
 // The operating system's words for an error code (errno; GetLastError() on Windows), one line.
 std::string SystemErrorText(int code);
 

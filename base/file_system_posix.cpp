@@ -26,6 +26,8 @@ std::string AsOpenedByFileLayer(std::string_view typed) {
   return std::string(last == std::string_view::npos ? std::string_view() : typed.substr(0, last + 1));
 }
 
+bool FileLayerDropsNameEnd(std::string_view) { return false; }
+
 bool MakeDirectories(const std::string& folder) {
   std::string failedAt;
   return CreateFolders(folder, failedAt) == 0;

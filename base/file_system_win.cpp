@@ -20,6 +20,12 @@ bool IsLink(const std::string& path) {
 
 std::string AsOpenedByFileLayer(std::string_view typed) { return std::string(typed); }
 
+// "." and ".." are the folder itself and the one above it, which the layer reads as such.
+bool FileLayerDropsNameEnd(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.back() == '.' || name.back() == ' ';
+}
+
 bool MakeDirectories(const std::string& folder) {
   std::string failedAt;
   return CreateFolders(folder, failedAt) == 0;

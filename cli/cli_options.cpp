@@ -86,13 +86,17 @@ const char* const kFooter =
     "Selection: with -r, the regular files below FOLDER whose names end in .ebk or .ebk2 (any case),\n"
     "or every regular file with --all-files, by name within each folder, depth-first. Links to files\n"
     "count as files; links to folders are entered with -L only. Other entries are passed over (-v names\n"
-    "them); a folder that cannot be listed is a failure.\n"
+    "them); a folder that cannot be listed is a failure, and so is, on Windows, a folder whose name\n"
+    "ends in a dot or a blank (Windows would open the folder without them). The -o folder, below\n"
+    "FOLDER, is never taken: its own texts never become books, and a line names the books it holds.\n"
     "\n"
     "Texts go beside their books, or into -o TARGET_FOLDER (flat, or rebuilding the subfolders with\n"
     "--keep-tree). Two books that would write one text file get 'a.txt', 'a (2).txt', ... (-v shows\n"
     "the name used); a file that existed before the run is replaced. Each text is written under a\n"
     "hidden temporary name and put in place only when the book converted whole, so a failing or\n"
-    "interrupted book never leaves a partial file or spoils an older text.\n"
+    "interrupted book never leaves a partial file or spoils an older text. A folder under a text's\n"
+    "name is never replaced: the book fails ('a.txt is a folder'), or takes the next number when the\n"
+    "run writes texts into that folder. A book that changes while it is read fails.\n"
     "\n"
     "Blocks are counted from 1 in every message. Names in messages are escaped so that each stays on\n"
     "one line and no two look alike: \\n, \\x1b, a doubled backslash, \\u{202e} for characters that\n"
@@ -116,7 +120,9 @@ const char* const kFooter =
     "malformed option value included, before any book is touched), 130 interrupted (Ctrl-C),\n"
     "143 terminated, 129 hung up (the terminal closed); an interrupted run leaves no temporary file\n"
     "behind and says how far it got. A full disk stops the run: no book starts after it, and the\n"
-    "texts already written stay whole.";
+    "texts already written stay whole. With a UTF-8 encoding, UTF-16 that is not well formed is\n"
+    "written as U+FFFD and a line says so ('3 unpaired surrogates written as U+FFFD'); the book still\n"
+    "counts as converted.";
 
 }  // namespace
 
@@ -164,7 +170,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, unsigned d
     app.add_flag("-k,--keep-going", keepGoing, "Go on after a failure (the default)");
     app.add_flag("--skip-existing", options.skipExisting,
                  "Leave a book alone when its text file already exists (resumes a batch); books whose\n"
-                 "text names clash within the run (numbered a (2).txt, ...) are converted again");
+                 "text names clash within the run (numbered a (2).txt, ...) are converted again; a folder\n"
+                 "under the text's name is no text (the book fails)");
     app.add_flag("--salvage", options.salvage,
                  "Write every block that reads, leave out the damaged ones and name the first ten (counts as failed)");
     app.add_flag("-t,--test", options.test,
@@ -177,7 +184,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, unsigned d
             ->type_name("N");
     auto* encodingOption =
         app.add_option("--encoding", encodingName,
-                       "utf-16le (the default; also utf16le, utf-16), utf-8 (utf8) or utf-8-bom (utf8bom), any case")
+                       "utf-16le (the default; also utf16le, utf-16), utf-8 (utf8) or utf-8-bom (utf8bom), any case;\n"
+                       "UTF-8 says how many unpaired surrogates it wrote as U+FFFD")
             ->type_name("ENCODING");
     auto* quietFlag = app.add_flag("-q,--quiet", quiet, "Print failures only");
     auto* verboseFlag = app.add_flag("-v,--verbose", verbose, "Print one line per book and per entry passed over");

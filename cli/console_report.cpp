@@ -20,13 +20,35 @@ void ConsoleReport::Line(const std::string& line) {
   std::fflush(err_);
 }
 
+namespace {
+
+// Why a folder that a listing shows cannot be listed by its path: the name the file layer would
+// open instead is named, so the user sees which folder would have been read twice.
+std::string UnreachableReason(const std::string& path) {
+  const std::string name = FileNameOf(path);
+  const std::size_t kept = name.find_last_not_of(". ");
+  const std::string opened =
+      path.substr(0, path.size() - name.size()) + (kept == std::string::npos ? std::string() : name.substr(0, kept + 1));
+  return std::string("cannot list the folder: its name ends in ") + (name.back() == '.' ? "a dot" : "a blank") +
+         ", which the Windows file layer drops (its path leads to " + EscapeName(opened) + ")";
+}
+
+}  // namespace
+
 void ConsoleReport::Passed(const PassedEntry& entry) {
-  if (entry.kind == PassedEntry::Kind::UnlistableFolder) {
-    const std::string reason = "cannot list the folder: " + SystemErrorText(entry.systemError);
+  if (entry.kind == PassedEntry::Kind::UnlistableFolder || entry.kind == PassedEntry::Kind::UnreachableFolder) {
+    const std::string reason = entry.kind == PassedEntry::Kind::UnreachableFolder
+                                   ? UnreachableReason(entry.path)
+                                   : "cannot list the folder: " + SystemErrorText(entry.systemError);
     Line(ErrorLine(entry.path, reason));
     failures_.push_back(EscapeName(entry.path) + ": " + reason);
     ++folderFailures_;
     return;
+  }
+  if (entry.kind == PassedEntry::Kind::OutputFolder && entry.books > 0 && settings_.verbosity != Verbosity::Quiet) {
+    const std::string books = entry.books == 1 ? "the book" : "the " + std::to_string(entry.books) + " books";
+    return Line("pagewisp-cli: " + EscapeName(entry.path) + ": left out with " + books +
+                " in it: it is the output folder (-o), whose files are never taken as books");
   }
   if (settings_.verbosity != Verbosity::Verbose) return;
   if (entry.kind == PassedEntry::Kind::OutputFolder) {
@@ -90,6 +112,7 @@ void ConsoleReport::Delivered(std::size_t, const PlannedBook& book, const BookOu
     case BookStatus::Converted:
       ++converted_;
       if (verbose) Line(source + " -> " + target);
+      Warn(book, outcome);
       return;
     case BookStatus::Tested:
       ++converted_;
@@ -108,6 +131,7 @@ void ConsoleReport::Delivered(std::size_t, const PlannedBook& book, const BookOu
       if (verbose && !settings_.test) Line(source + " -> " + target);
       const std::string reason = SalvageReason(outcome.details);
       Line(ErrorLine(book.source, reason));
+      Warn(book, outcome);
       if (verbose) {
         for (const std::string& line : DamagedBlockLines(outcome.details)) Line(line);
       }
@@ -130,6 +154,11 @@ void ConsoleReport::Delivered(std::size_t, const PlannedBook& book, const BookOu
       return;
     }
   }
+}
+
+void ConsoleReport::Warn(const PlannedBook& book, const BookOutcome& outcome) {
+  if (settings_.verbosity == Verbosity::Quiet) return;
+  if (const std::string note = ReplacementNote(outcome.details); !note.empty()) Line(ErrorLine(book.source, note));
 }
 
 void ConsoleReport::Finish(std::size_t total, std::size_t notTried, const std::string& firstNotTried) {

@@ -43,6 +43,8 @@ public:
 
 private:
   void Line(const std::string& line);
+  // What the book's text lost without failing (U+FFFD for UTF-16 that is not well formed), unless -q.
+  void Warn(const PlannedBook& book, const BookOutcome& outcome);
   void ClearProgress();
 
   std::FILE* err_;

@@ -80,6 +80,8 @@ std::string FailureReason(const ConvertDetails& details, const std::string& targ
   if (details.fault == ConvertFault::OutOfMemory) return "out of memory";
   if (details.fault == ConvertFault::NotRegularFile) return "not a regular file";
   if (details.fault == ConvertFault::SameFile) return targetShown + " is the book itself";
+  if (details.fault == ConvertFault::TargetIsFolder) return targetShown + " is a folder";
+  if (details.fault == ConvertFault::ChangedWhileRead) return "the book changed while it was read";
   switch (details.step) {
     case ConvertStep::OpenSource: return WithSystemError("cannot open the book", details.systemError);
     case ConvertStep::Header:
@@ -94,6 +96,7 @@ std::string FailureReason(const ConvertDetails& details, const std::string& targ
     case ConvertStep::Block: return StreamFault(BlockName(details.blockIndex, details.blockCount), details);
     case ConvertStep::CreateTarget: return WithSystemError("cannot create " + targetShown, details.systemError);
     case ConvertStep::WriteTarget: return WithSystemError("cannot write " + targetShown, details.systemError);
+    case ConvertStep::Recheck:
     case ConvertStep::None: break;
   }
   return "the conversion failed";
@@ -127,4 +130,17 @@ std::string SalvageReason(const ConvertDetails& details) {
   }
   if (shown < damaged) text += " and " + std::to_string(damaged - shown) + " more";
   return text + ")";
+}
+
+std::string ReplacementNote(const ConvertDetails& details) {
+  const auto count = [](std::uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::string what;
+  if (details.unpairedSurrogates > 0) what = count(details.unpairedSurrogates, "unpaired surrogate", "unpaired surrogates");
+  if (details.oddBytes > 0) {
+    if (!what.empty()) what += " and ";
+    what += count(details.oddBytes, "odd byte", "odd bytes");
+  }
+  return what.empty() ? what : what + " written as U+FFFD";
 }

@@ -24,4 +24,8 @@ inline constexpr std::size_t kSalvageBlocksNamed = 10;
 // kSalvageBlocksNamed blocks, the first ones and "and N more".
 std::string SalvageReason(const ConvertDetails& details);
 
+// With a UTF-8 encoding, what went out as U+FFFD because the book's UTF-16 is not well formed, e.g.
+// "3 unpaired surrogates written as U+FFFD"; empty when nothing did. A warning: the book converted.
+std::string ReplacementNote(const ConvertDetails& details);
+
 #endif

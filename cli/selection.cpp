@@ -19,9 +19,28 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
   return true;
 }
 
+// Counts the files with a book's name below a folder the run does not walk.
+class BookCounter : public WalkObserver {
+public:
+  void OnFile(const std::string& path) override {
+    const std::string name = FileNameOf(path);
+    if (HasBookExtension(name) && !HasTemporaryNameForm(name)) ++books;
+  }
+  std::size_t books = 0;
+};
+
+std::size_t BooksBelow(const std::string& folder, bool followLinks) {
+  BookCounter counter;
+  WalkOptions options;
+  options.followLinks = followLinks;
+  WalkFolder(folder, options, counter);
+  return counter.books;
+}
+
 class Collector : public WalkObserver {
 public:
-  Collector(bool allFiles, Selection& selection) : allFiles_(allFiles), selection_(selection) {}
+  Collector(bool allFiles, bool followLinks, Selection& selection)
+      : allFiles_(allFiles), followLinks_(followLinks), selection_(selection) {}
 
   void OnFile(const std::string& path) override {
     const std::string name = FileNameOf(path);
@@ -31,8 +50,16 @@ public:
       selection_.books.push_back(path);
     }
   }
+  // The books it holds are said without -v: a user who put them there expects them converted.
   void OnPassedOverFolder(const std::string& folder) override {
-    selection_.passed.push_back({PassedEntry::Kind::OutputFolder, folder, 0});
+    selection_.passed.push_back({PassedEntry::Kind::OutputFolder, folder, 0, BooksBelow(folder, followLinks_)});
+  }
+  void OnUnreachableName(const std::string& path, bool folder) override {
+    if (folder) {
+      selection_.passed.push_back({PassedEntry::Kind::UnreachableFolder, path, 0});
+    } else {
+      OnFile(path);
+    }
   }
   void OnUnlistableFolder(const std::string& folder, int systemError) override {
     selection_.passed.push_back({PassedEntry::Kind::UnlistableFolder, folder, systemError});
@@ -43,6 +70,7 @@ public:
 
 private:
   bool allFiles_;
+  bool followLinks_;
   Selection& selection_;
 };
 
@@ -54,7 +82,7 @@ bool HasBookExtension(std::string_view name) {
 
 Selection SelectBooks(const std::string& folder, bool allFiles, bool followLinks, const std::string& outputFolder) {
   Selection selection;
-  Collector collector(allFiles, selection);
+  Collector collector(allFiles, followLinks, selection);
   WalkOptions options;
   options.sortByName = true;
   options.followLinks = followLinks;

@@ -2,6 +2,7 @@
 #ifndef PAGEWISP_CLI_SELECTION_H
 #define PAGEWISP_CLI_SELECTION_H
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +16,12 @@ struct PassedEntry {
     OtherEntry,        // neither a regular file nor a folder (FIFO, socket, device, unfollowed link)
     OutputFolder,      // the -o folder, below the walked one: the run's own texts, never books
     Leftover,          // a file named as the run's temporary files are: left by a run that was killed
+    UnreachableFolder, // a failure: a folder the platform's file layer cannot open by its name
   };
   Kind kind;
   std::string path;
   int systemError = 0;  // with UnlistableFolder
+  std::size_t books = 0;  // with OutputFolder: the files with a book's name below it, left out
 };
 
 struct Selection {

@@ -76,10 +76,9 @@ bool IsTheBook(std::FILE* source, const ConvertTarget& target) {
 }
 
 // Reads the blocks and hands their text to the writer; the target exists from here on.
-void WriteText(std::FILE* source, const Ebk2Header& header, const Ebk2BlockEntry* blocks, Ebk2ReadScratch& scratch,
-               TextTarget& target, bool hasTarget, const ConvertOptions& options, ConvertDetails& details) {
+void WriteBlocks(std::FILE* source, const Ebk2Header& header, const Ebk2BlockEntry* blocks, Ebk2ReadScratch& scratch,
+                 TextTarget& target, TextWriter& writer, const ConvertOptions& options, ConvertDetails& details) {
   engine_detail::ByteBuffer text;
-  TextWriter writer(target, options.encoding, hasTarget);
   if (!text.Reserve(BLOCK_BUFFER_SIZE) || !writer.AllocateBuffers()) {
     Fail(details, CONVERT_ERR_MEMORY, ConvertStep::WriteTarget, ConvertFault::OutOfMemory);
     return;
@@ -116,18 +115,16 @@ void WriteText(std::FILE* source, const Ebk2Header& header, const Ebk2BlockEntry
   if (!writer.Finish()) FailWriting(details, target);
 }
 
-void Convert(const char* sourcePath, const ConvertTarget& target, const ConvertOptions& options,
-             ConvertDetails& details) {
-  engine_detail::SourceOpenFailure opening;
-  SourceStream source(engine_detail::OpenRegularFileForReading(sourcePath, &opening));
-  if (!source) {
-    Fail(details, CONVERT_ERR_OPEN_SOURCE, ConvertStep::OpenSource,
-         opening.notRegularFile ? ConvertFault::NotRegularFile : ConvertFault::SystemError, opening.systemError);
-    return;
-  }
-  // Every read is one whole piece into its own buffer, so a stream buffer would only add a copy.
-  std::setvbuf(source.get(), nullptr, _IONBF, 0);
+void WriteText(std::FILE* source, const Ebk2Header& header, const Ebk2BlockEntry* blocks, Ebk2ReadScratch& scratch,
+               TextTarget& target, bool hasTarget, const ConvertOptions& options, ConvertDetails& details) {
+  TextWriter writer(target, options.encoding, hasTarget);
+  WriteBlocks(source, header, blocks, scratch, target, writer, options, details);
+  details.unpairedSurrogates = writer.Transcoder().UnpairedSurrogates();
+  details.oddBytes = writer.Transcoder().OddBytes();
+}
 
+void ConvertOpened(const SourceStream& source, const ConvertTarget& target, const ConvertOptions& options,
+                   ConvertDetails& details) {
   Ebk2Header header;
   Ebk2ReadFailure failure;
   if (ConvertResult rc = ReadEbk2Header(source.get(), &header, &failure); rc != CONVERT_OK) {
@@ -184,6 +181,37 @@ void Convert(const char* sourcePath, const ConvertTarget& target, const ConvertO
   const bool wentThrough =
       details.result == CONVERT_OK || (options.salvage && details.step == ConvertStep::Block);
   if (!out.Finish() && wentThrough) FailWriting(details, out);
+}
+
+// A book written to while it was read may give a text that mixes its two versions, or a damage that
+// is no damage of either: the change is then the reason. A text that could not be written fails for
+// that all the same (a full disk must still stop the run).
+void Recheck(std::FILE* source, const engine_detail::FileStamp& before, ConvertDetails& details) {
+  const bool reading = details.step == ConvertStep::None || details.step == ConvertStep::Header ||
+                       details.step == ConvertStep::Index || details.step == ConvertStep::Block;
+  if (!reading || details.fault == ConvertFault::OutOfMemory) return;
+  engine_detail::FileStamp after;
+  if (engine_detail::StampOf(source, &after) && after == before) return;
+  Fail(details, CONVERT_ERR_READ, ConvertStep::Recheck, ConvertFault::ChangedWhileRead);
+  details.looksLike = FileKind::Unknown;
+}
+
+void Convert(const char* sourcePath, const ConvertTarget& target, const ConvertOptions& options,
+             ConvertDetails& details) {
+  engine_detail::SourceOpenFailure opening;
+  SourceStream source(engine_detail::OpenRegularFileForReading(sourcePath, &opening));
+  if (!source) {
+    Fail(details, CONVERT_ERR_OPEN_SOURCE, ConvertStep::OpenSource,
+         opening.notRegularFile ? ConvertFault::NotRegularFile : ConvertFault::SystemError, opening.systemError);
+    return;
+  }
+  // Every read is one whole piece into its own buffer, so a stream buffer would only add a copy.
+  std::setvbuf(source.get(), nullptr, _IONBF, 0);
+  // Taken before the first read and compared after the last.
+  engine_detail::FileStamp before;
+  const bool stamped = engine_detail::StampOf(source.get(), &before);
+  ConvertOpened(source, target, options, details);
+  if (stamped) Recheck(source.get(), before, details);
 }
 
 }  // namespace

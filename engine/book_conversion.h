@@ -43,6 +43,10 @@ struct ConvertDetails {
   std::uint64_t textBytes = 0;        // UTF-16LE text bytes inflated and written, or that a test
                                       // run would write (byte-order mark not counted)
   std::vector<int> damagedBlocks;     // with salvage: the blocks left out, from 0, in order
+  // With a UTF-8 encoding, what of the text was not well-formed UTF-16 and went out as U+FFFD:
+  // surrogates without their other half, and a byte left over from a block chain of odd length.
+  std::uint64_t unpairedSurrogates = 0;
+  std::uint64_t oddBytes = 0;
   // When the header or the index shows the file may be no book at all (it ends inside the header,
   // counts negatively, or no zlib stream stands where the index should): what its first bytes
   // suggest it is instead. A guess; Unknown otherwise.

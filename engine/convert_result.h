@@ -24,6 +24,7 @@ enum class ConvertStep {
   Block,         // reading or inflating block blockIndex of blockCount
   CreateTarget,  // creating the text file
   WriteTarget,   // writing or closing the text file
+  Recheck,       // after the last read: the book is asked whether it stayed as it was
 };
 
 // What went wrong, in the terms a user is told.
@@ -44,6 +45,9 @@ enum class ConvertFault {
   IndexTooShort,     // the index inflates to fewer bytes than its two tables need
   NegativeCount,     // the header counts a negative number of chapters or blocks
   OutOfMemory,       // an allocation failed
+  TargetIsFolder,    // the text file's name is taken by a folder, which a text never replaces
+  ChangedWhileRead,  // the book's size or modification time moved while it was read: its text
+                     // may mix two versions of it
 };
 
 // What a file that fails as early as its header or index looks like instead, judged by a small

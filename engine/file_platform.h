@@ -31,6 +31,18 @@ bool SeekFromStart(std::FILE* stream, std::uint64_t position) noexcept;
 // The size of the open file, or -1 when it is no regular file or cannot be asked.
 std::int64_t RegularFileSize(std::FILE* stream) noexcept;
 
+// What changes when an open file is written to: its size and its modification time (in the
+// platform's own units), asked of the open file itself, so a book replaced under its name (renamed
+// over) does not count: the open file is still the old one, read whole.
+struct FileStamp {
+  std::int64_t size = 0;
+  std::int64_t modified = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// False when the platform will not tell.
+bool StampOf(std::FILE* stream, FileStamp* stamp) noexcept;
+
 // True when path names an existing file that is the very file open as stream, however the
 // path is spelled (another relative form, a link, another case).
 bool IsSameFile(std::FILE* stream, const char* path) noexcept;

@@ -55,6 +55,14 @@ std::int64_t RegularFileSize(std::FILE* stream) noexcept {
   return static_cast<std::int64_t>(info.st_size);
 }
 
+bool StampOf(std::FILE* stream, FileStamp* stamp) noexcept {
+  struct stat info {};
+  if (fstat(fileno(stream), &info) != 0) return false;
+  stamp->size = static_cast<std::int64_t>(info.st_size);
+  stamp->modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return true;
+}
+
 bool IsSameFile(std::FILE* stream, const char* path) noexcept {
   struct stat open {};
   struct stat named {};

@@ -108,6 +108,15 @@ std::int64_t RegularFileSize(std::FILE* stream) noexcept {
   return static_cast<std::int64_t>(size.QuadPart);
 }
 
+bool StampOf(std::FILE* stream, FileStamp* stamp) noexcept {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!IdentityOf(HandleOf(stream), &info)) return false;
+  stamp->size = static_cast<std::int64_t>(static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow);
+  stamp->modified = static_cast<std::int64_t>(static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32 |
+                                              info.ftLastWriteTime.dwLowDateTime);
+  return true;
+}
+
 bool IsSameFile(std::FILE* stream, const char* path) noexcept {
   BY_HANDLE_FILE_INFORMATION open;
   if (!IdentityOf(HandleOf(stream), &open)) return false;

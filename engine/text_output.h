@@ -53,6 +53,8 @@ public:
   // Ends the text where it stands: what waits for the next block (half a surrogate pair, an odd
   // byte) becomes U+FFFD. Writing may go on afterwards, as after a block left out.
   bool Finish() noexcept;
+  // The U+FFFD written for UTF-16 that is not well formed (none when the text stays UTF-16LE).
+  const Utf8Transcoder& Transcoder() const noexcept { return transcoder_; }
 
 private:
   TextTarget& target_;

@@ -37,13 +37,18 @@ unsigned char* Utf8Transcoder::PutUnit(unsigned char* out, std::uint32_t unit) n
       return out;
     }
     out = PutCodePoint(out, kReplacement);
+    ++unpairedSurrogates_;
     pendingHigh_ = 0;
   }
   if (IsHigh(unit)) {
     pendingHigh_ = unit;
     return out;
   }
-  return PutCodePoint(out, IsLow(unit) ? kReplacement : unit);
+  if (IsLow(unit)) {
+    ++unpairedSurrogates_;
+    return PutCodePoint(out, kReplacement);
+  }
+  return PutCodePoint(out, unit);
 }
 
 std::size_t Utf8Transcoder::Transcode(const unsigned char* input, std::size_t inputSize, unsigned char* out) noexcept {
@@ -72,10 +77,12 @@ std::size_t Utf8Transcoder::Finish(unsigned char* out) noexcept {
   unsigned char* const start = out;
   if (pendingHigh_) {
     out = PutCodePoint(out, kReplacement);
+    ++unpairedSurrogates_;
     pendingHigh_ = 0;
   }
   if (hasOddByte_) {
     out = PutCodePoint(out, kReplacement);
+    ++oddBytes_;
     hasOddByte_ = false;
   }
   return static_cast<std::size_t>(out - start);

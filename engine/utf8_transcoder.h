@@ -19,10 +19,18 @@ public:
   // Ends the text: a surrogate still waiting, and an odd last byte, each become U+FFFD.
   std::size_t Finish(unsigned char* out) noexcept;
 
+  // What was written as U+FFFD so far because the UTF-16 was not well formed: surrogates without
+  // their other half, and bytes left over from a text of odd length. A U+FFFD the text itself holds
+  // is not counted.
+  std::uint64_t UnpairedSurrogates() const noexcept { return unpairedSurrogates_; }
+  std::uint64_t OddBytes() const noexcept { return oddBytes_; }
+
 private:
   std::uint32_t pendingHigh_ = 0;  // a high surrogate waiting for its low half, or 0
   bool hasOddByte_ = false;
   unsigned char oddByte_ = 0;
+  std::uint64_t unpairedSurrogates_ = 0;
+  std::uint64_t oddBytes_ = 0;
 
   unsigned char* PutUnit(unsigned char* out, std::uint32_t unit) noexcept;
 };

@@ -76,6 +76,13 @@ BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings) {
     // wait for a reader, and the rename would put a file in the place of the entry.
     entry = LookAtPath(book.target);
     if (IsSpecialKind(entry.kind) && !book.targetNamed) return Refused({}, TargetRefusal::NotRegularFile, entry);
+    // A folder under the text's name is no text of the book, so it is never a reason to skip it, and a
+    // text put in its place would have to remove the folder first.
+    if (entry.kind == PathKind::Folder) {
+      BookOutcome outcome = TargetFailure({}, ConvertStep::CreateTarget, 0);
+      outcome.details.fault = ConvertFault::TargetIsFolder;
+      return outcome;
+    }
     if (settings.skipExisting && !book.nameContested && entry.kind != PathKind::Missing) {
       BookOutcome skipped;
       skipped.status = BookStatus::Skipped;

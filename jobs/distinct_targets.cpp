@@ -102,7 +102,7 @@ std::vector<std::string> MakeTargetsDistinct(const std::vector<FiledTarget>& wan
   for (const FiledTarget& target : wanted) {
     paths.push_back(target.path);
     keys.push_back(FiledKey(target.folderKey, target.path, syntax, matching));
-    isBook.push_back(target.isABook);
+    isBook.push_back(target.isABook || target.isARunFolder);
     ++wantedBy[keys.back()];
   }
   contested.assign(wanted.size(), false);

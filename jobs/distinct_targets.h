@@ -44,11 +44,15 @@ struct FiledTarget {
   // The file at path is another book of the run: it is never given, so every book that wants it gets a
   // number.
   bool isABook = false;
+  // The path is a folder the run's texts go into (or one above it), made by the run or there already:
+  // it is never given either.
+  bool isARunFolder = false;
 };
 
 // The rule for a run: names compared within their folder key as the native file system compares them.
-// isBookName tells whether a numbered name is a book of the run (passed over then). contested[i] is set
-// when book i's name is wanted by another book of the run too, or is a book of the run.
+// isBookName tells whether a numbered name is taken (a book of the run, a folder: passed over then).
+// contested[i] is set when book i's name is wanted by another book of the run too, or is a book or a
+// folder of the run.
 std::vector<std::string> MakeTargetsDistinct(const std::vector<FiledTarget>& wanted,
                                              const std::function<bool(const std::string&)>& isBookName,
                                              std::vector<bool>& contested);

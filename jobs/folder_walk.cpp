@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/file_system.h"
 #include "base/folder_enumeration.h"
 #include "base/path_rules.h"
 
@@ -70,9 +71,14 @@ void WalkFolder(const std::string& folder, const WalkOptions& options, WalkObser
     }
     const FolderEntry& entry = current.entries[current.next++];
     std::string path = JoinPath(current.folder, entry.name);
+    const bool unreachable = FileLayerDropsNameEnd(entry.name);
     switch (entry.kind) {
       case EntryKind::File:
-        observer.OnFile(path);
+        if (unreachable) {
+          observer.OnUnreachableName(path, /*folder=*/false);
+        } else {
+          observer.OnFile(path);
+        }
         break;
       case EntryKind::Other:
         observer.OnOtherEntry(path);
@@ -84,6 +90,11 @@ void WalkFolder(const std::string& folder, const WalkOptions& options, WalkObser
         }
         [[fallthrough]];
       case EntryKind::Folder: {
+        // Listing it by its path would list another folder (and its files would open others').
+        if (unreachable) {
+          observer.OnUnreachableName(path, /*folder=*/true);
+          break;
+        }
         // Entered at once, so the subfolder's entries come where the subfolder was met.
         Level sub;
         if (ListFolder(path, options, visited, observer, sub)) stack.push_back(std::move(sub));

@@ -36,6 +36,13 @@ public:
   virtual void OnOtherEntry(const std::string& path) { (void)path; }
   // The folder WalkOptions::passOver names, met at path (once per walk).
   virtual void OnPassedOverFolder(const std::string& path) { (void)path; }
+  // An entry whose name the platform's file layer cannot open by its path (on Windows a name ending
+  // in a dot or a blank, which the layer drops: "d." would open "d"). A folder is never entered; by
+  // default it is passed over, as the folder its path leads to is listed under its own name anyway,
+  // and a file is handed to OnFile, to be opened as the layer opens it.
+  virtual void OnUnreachableName(const std::string& path, bool folder) {
+    if (!folder) OnFile(path);
+  }
   // Asked at every entry: true ends the walk there.
   virtual bool Stopped() { return false; }
 };

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/file_identity.h"
+#include "base/file_system.h"
 #include "base/path_rules.h"
 #include "jobs/distinct_targets.h"
 #include "jobs/name_key.h"
@@ -61,6 +62,39 @@ bool IsBookFile(const BookFiles& books, const std::string& path) {
   return identity && books.count(*identity) != 0;
 }
 
+// The folders the run's texts go into, and every folder above them, by key: a text under one of
+// their names would stand where the run needs a folder (--keep-tree makes out/x.txt/ for the subfolder
+// lib/x.txt/, and lib/x.ebk2 wants out/x.txt).
+class RunFolders {
+public:
+  RunFolders(const std::vector<RunBook>& books, FolderKeys& folders) : folders_(folders) {
+    for (const RunBook& book : books) {
+      for (std::string folder = FolderOf(book.target);; folder = FolderOf(folder)) {
+        if (!spellings_.insert(folder).second) break;
+        keys_.insert(folders_.KeyOf(folder));
+        names_.insert(NameKeyOf(folder));
+        if (FolderOf(folder) == folder) break;
+      }
+    }
+  }
+
+  bool Holds(const std::string& path) {
+    // Most texts share no name with a folder: those are told without asking the file system.
+    if (names_.count(NameKeyOf(path)) == 0) return false;
+    return keys_.count(folders_.KeyOf(path)) != 0;
+  }
+
+private:
+  static std::string NameKeyOf(const std::string& path) {
+    return NameKey(FileNameOf(path), NativePathSyntax(), NativeNameMatching());
+  }
+
+  FolderKeys& folders_;
+  std::unordered_set<std::string> spellings_;
+  std::unordered_set<std::string> keys_;
+  std::unordered_set<std::string> names_;
+};
+
 }  // namespace
 
 void AssignTargets(std::vector<RunBook>& books) {
@@ -72,6 +106,7 @@ void AssignTargets(std::vector<RunBook>& books) {
     if (sources.back()) bookFiles.insert(*sources.back());
   }
   FolderKeys folders;
+  RunFolders runFolders(books, folders);
   std::vector<FiledTarget> wanted;
   wanted.reserve(books.size());
   for (std::size_t i = 0; i < books.size(); ++i) {
@@ -80,11 +115,16 @@ void AssignTargets(std::vector<RunBook>& books) {
       const std::optional<FileIdentity> identity = IdentifyFile(books[i].target);
       target.isABook = identity && bookFiles.count(*identity) != 0 && identity != sources[i];
     }
+    target.isARunFolder = runFolders.Holds(books[i].target);
     wanted.push_back(std::move(target));
   }
+  // A numbered name is passed over where a book of the run or any folder stands: a folder is never
+  // replaced by a text, so the name would only fail.
+  const auto taken = [&](const std::string& path) {
+    return IsBookFile(bookFiles, path) || runFolders.Holds(path) || IsFolder(path);
+  };
   std::vector<bool> contested;
-  std::vector<std::string> distinct = MakeTargetsDistinct(
-      wanted, [&](const std::string& path) { return IsBookFile(bookFiles, path); }, contested);
+  std::vector<std::string> distinct = MakeTargetsDistinct(wanted, taken, contested);
   for (std::size_t i = 0; i < books.size(); ++i) {
     // A number the run gave is no name the user chose.
     if (distinct[i] != books[i].target) books[i].targetNamed = false;

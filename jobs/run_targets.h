@@ -11,7 +11,7 @@
 // folder (by identity, or by the folder that would be made there) and their names are equal as the
 // file system compares them; the first book that wants a file keeps it, later ones get "name (n).txt".
 // A target that is another book of the run, under any name, is never written: that book's target gets
-// a number too. A book whose target is itself keeps it (and is refused when converted). Sets each
+// a number too, as does a target that names a folder the run writes texts into (or one above it). A book whose target is itself keeps it (and is refused when converted). Sets each
 // book's nameContested. Deterministic: the same books give the same names, however many run at once.
 void AssignTargets(std::vector<RunBook>& books);
 
