@@ -40,7 +40,8 @@ public:
   InterruptHold& operator=(const InterruptHold&) = delete;
 
 private:
-  [[maybe_unused]] unsigned char saved_[128] = {};  // the thread's previous signal mask on POSIX
+  // The thread's previous signal mask on POSIX, a sigset_t, which needs its alignment.
+  alignas(std::max_align_t) [[maybe_unused]] unsigned char saved_[128] = {};
 };
 
 // The table behind the functions above, for the POSIX and Windows sides of the handler. Everything here

@@ -63,7 +63,8 @@ void InstallInterruptCleanup(const char* programName, std::size_t totalBooks) {
   }
 }
 
-static_assert(sizeof(sigset_t) <= 128, "InterruptHold keeps the signal mask in its own bytes");
+static_assert(sizeof(sigset_t) <= 128 && alignof(sigset_t) <= alignof(std::max_align_t),
+              "InterruptHold keeps the signal mask in its own bytes");
 
 // Blocked on this thread, the handler cannot run here and wait for this very step; on another
 // thread it waits until the step is over.
