@@ -1,6 +1,7 @@
 #include "jobs/book_run.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "jobs/folder_walk.h"
@@ -30,6 +31,16 @@ private:
   RunObserver& observer_;
 };
 
+// A book whose conversion ran out of memory outside the engine (which reports its own) fails as
+// the engine's own shortage does; whatever it had begun was removed by the destructors.
+BookOutcome OutOfMemory() {
+  BookOutcome outcome;
+  outcome.status = BookStatus::Failed;
+  outcome.details.result = CONVERT_ERR_MEMORY;
+  outcome.details.fault = ConvertFault::OutOfMemory;
+  return outcome;
+}
+
 }  // namespace
 
 BookRun::BookRun(RunOptions options, RunObserver& observer) : options_(std::move(options)), observer_(observer) {}
@@ -57,9 +68,14 @@ RunSummary BookRun::Run(std::vector<RunBook>& books) {
   summary.started = RunInOrder<BookOutcome>(
       total, workers,
       [&](std::size_t i) {
-        observer_.Starting(i, total);
         CountStartedBook();
-        BookOutcome outcome = RunBookTask(books[i], settings);
+        BookOutcome outcome;
+        try {
+          observer_.Starting(i, total);
+          outcome = RunBookTask(books[i], settings);
+        } catch (const std::bad_alloc&) {
+          outcome = OutOfMemory();
+        }
         CountFinishedBook(outcome.status == BookStatus::Converted || outcome.status == BookStatus::Tested);
         return outcome;
       },
