@@ -82,6 +82,16 @@ void ConsoleReport::Finished(std::size_t finishedCount, std::size_t total, const
   progressWidth_ = std::max(width, progressWidth_);
 }
 
+std::string ConsoleReport::ConvertedLine(const PlannedBook& book) const {
+  const std::string target = settings_.toStandardOutput ? "standard output" : EscapeName(book.target);
+  return EscapeName(book.source) + " -> " + target;
+}
+
+std::string ConsoleReport::InPlaceLine(std::size_t, const PlannedBook& book) {
+  if (settings_.verbosity != Verbosity::Verbose || settings_.test || settings_.toStandardOutput) return {};
+  return ConvertedLine(book);
+}
+
 void ConsoleReport::Delivered(std::size_t, const PlannedBook& book, const BookOutcome& outcome) {
   const bool verbose = settings_.verbosity == Verbosity::Verbose;
   const std::string source = EscapeName(book.source);
@@ -89,7 +99,7 @@ void ConsoleReport::Delivered(std::size_t, const PlannedBook& book, const BookOu
   switch (outcome.status) {
     case BookStatus::Converted:
       ++converted_;
-      if (verbose) Line(source + " -> " + target);
+      if (verbose) Line(ConvertedLine(book));
       return;
     case BookStatus::Tested:
       ++converted_;

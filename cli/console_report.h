@@ -41,6 +41,8 @@ public:
   void UseTargetFolders(const TargetFolders& folders) { folders_ = &folders; }
   // A book finished (in any order): moves the progress line on.
   void Finished(std::size_t finishedCount, std::size_t total, const PlannedBook& book) override;
+  // With -v, the "BOOK -> TEXT" line of a book whose text is about to be put in place.
+  std::string InPlaceLine(std::size_t index, const PlannedBook& book) override;
   // Book's outcome, in the books' order.
   void Delivered(std::size_t index, const PlannedBook& book, const BookOutcome& outcome) override;
   // After the run: clears the progress line and sums up. notTried: books never started (the first of
@@ -51,6 +53,7 @@ public:
 
 private:
   void Line(const std::string& line);
+  std::string ConvertedLine(const PlannedBook& book) const;
   void ClearProgress();
 
   std::FILE* err_;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/file_system.h"
+#include "jobs/interrupt_cleanup.h"
 #include "jobs/temporary_target.h"
 
 namespace {
@@ -54,7 +55,7 @@ bool BookOutcome::DiskFull() const {
          IsDiskFull(details.systemError);
 }
 
-BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings) {
+BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings, const std::function<void()>& placed) {
   const bool toFile = !settings.test && settings.standardOutput == nullptr;
   if (toFile && settings.skipExisting && !book.nameContested && PathExists(book.target)) return {BookStatus::Skipped, {}};
 
@@ -83,7 +84,12 @@ BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings) {
   if (!temporary || !PutsInPlace(outcome, settings, book.target)) return outcome;
 
   bool closeFailed = false;
-  const int error = temporary->Commit(closeFailed, settings.toDisk);
+  int error = 0;
+  {
+    InterruptHold hold;  // the rename inside Commit and the count below are one step
+    error = temporary->Commit(closeFailed, settings.toDisk);
+    if (error == 0 && outcome.status == BookStatus::Converted && placed) placed();
+  }
   // A failed book stays failed for its own reason, whether or not its text could be put in place.
   if (error == 0 || outcome.status == BookStatus::Failed) return outcome;
   return TargetFailure(std::move(outcome.details), closeFailed ? ConvertStep::WriteTarget : ConvertStep::CreateTarget,

@@ -5,7 +5,7 @@
 #ifndef _WIN32
 
 #include <map>
-#include <regex>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 
@@ -19,22 +19,44 @@ struct FolderCalls {
   std::set<std::string> parentSynced;
 };
 
+// The quoted path after `call(` (or after `call(AT_FDCWD, `) and the number after " = ", from a
+// line "PID call(...) = N" that strace -f writes; false for any other line.
+bool ParseCall(const std::string& line, const std::string& call, std::string& argument, long& result) {
+  const std::size_t at = line.find(" " + call + "(");
+  const std::size_t equals = line.rfind(" = ");
+  if (at == std::string::npos || equals == std::string::npos) return false;
+  result = std::strtol(line.c_str() + equals + 3, nullptr, 10);
+  std::size_t start = at + call.size() + 2;
+  if (line.compare(start, 11, "AT_FDCWD, \"") == 0) start += 10;
+  if (line[start] == '"') {
+    const std::size_t end = line.find('"', start + 1);
+    argument = line.substr(start + 1, end - start - 1);
+  } else {
+    argument = line.substr(start, line.find_first_of(",)", start) - start);
+  }
+  return true;
+}
+
 FolderCalls ReadTrace(const std::string& log) {
-  static const std::regex mkdirLine(R"re(^\d+ +mkdir\("([^"]+)", \d+\) += 0)re");
-  static const std::regex openFolder(R"re(^\d+ +openat\(AT_FDCWD, "([^"]+)", [^)]*O_DIRECTORY[^)]*\) += (\d+))re");
-  static const std::regex fsyncLine(R"re(^\d+ +fsync\((\d+)\) += 0)re");
   FolderCalls calls;
   std::map<std::string, std::string> openFolders;  // fd -> folder
   std::istringstream lines(log);
   for (std::string line; std::getline(lines, line);) {
-    std::smatch m;
-    if (std::regex_search(line, m, mkdirLine)) {
-      calls.made.push_back(m[1]);
-    } else if (std::regex_search(line, m, openFolder)) {
-      openFolders[m[2]] = m[1];
-    } else if (std::regex_search(line, m, fsyncLine)) {
-      const auto folder = openFolders.find(m[1]);
-      if (folder == openFolders.end()) continue;
+    std::string argument;
+    long result = -1;
+    if (ParseCall(line, "mkdir", argument, result)) {
+      if (result == 0) calls.made.push_back(argument);
+    } else if (ParseCall(line, "openat", argument, result)) {
+      if (result < 0) continue;
+      // A number closed and taken again by a file no longer names the folder.
+      if (line.find("O_DIRECTORY") != std::string::npos) {
+        openFolders[std::to_string(result)] = argument;
+      } else {
+        openFolders.erase(std::to_string(result));
+      }
+    } else if (ParseCall(line, "fsync", argument, result)) {
+      const auto folder = openFolders.find(argument);
+      if (result != 0 || folder == openFolders.end()) continue;
       // A parent synced counts for every folder made in it before now.
       for (const std::string& made : calls.made) {
         if (ParentFolder(made) == folder->second) calls.parentSynced.insert(made);
