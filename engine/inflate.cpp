@@ -8,44 +8,22 @@
 
 namespace engine_detail {
 
+// Making a decompressor zeroes several kilobytes of tables; one per Inflater, which a conversion
+// keeps for all its blocks, makes that once per book.
+libdeflate_decompressor* Inflater::Decompressor() noexcept {
 #ifdef PAGEWISP_USE_LIBDEFLATE
-namespace {
-
-// Making a decompressor zeroes several kilobytes of tables, which for a small book costs more than
-// inflating it; one per thread is made once and reused. A decompressor keeps no state between
-// streams, but it is scratch memory for the stream being inflated, so a thread must never share its
-// own: hence thread_local rather than one for the process.
-class ThreadDecompressor {
-public:
-  ThreadDecompressor() noexcept = default;
-  ~ThreadDecompressor() {
-    if (decompressor_) libdeflate_free_decompressor(decompressor_);
-  }
-  ThreadDecompressor(const ThreadDecompressor&) = delete;
-  ThreadDecompressor& operator=(const ThreadDecompressor&) = delete;
-
-  // Null when memory is short; every stream then goes to zlib, and the next call tries again.
-  libdeflate_decompressor* Get() noexcept {
-    if (!decompressor_) decompressor_ = libdeflate_alloc_decompressor();
-    return decompressor_;
-  }
-
-private:
-  libdeflate_decompressor* decompressor_ = nullptr;
-};
-
-thread_local ThreadDecompressor threadDecompressor;
-
-}  // namespace
+  if (decompressor_ == nullptr) decompressor_ = libdeflate_alloc_decompressor();
 #endif
+  return decompressor_;
+}
 
-bool Inflater::UsesLibdeflate() const noexcept {
+Inflater::~Inflater() {
 #ifdef PAGEWISP_USE_LIBDEFLATE
-  return threadDecompressor.Get() != nullptr;
-#else
-  return false;
+  if (decompressor_ != nullptr) libdeflate_free_decompressor(decompressor_);
 #endif
 }
+
+bool Inflater::UsesLibdeflate() noexcept { return Decompressor() != nullptr; }
 
 int Inflater::UncompressWithZlib(unsigned char* dest, std::size_t* destLen, const unsigned char* source,
                                  std::size_t sourceLen) noexcept {
@@ -62,7 +40,7 @@ int Inflater::Uncompress(unsigned char* dest, std::size_t* destLen, const unsign
 #ifdef PAGEWISP_USE_LIBDEFLATE
   // An empty destination is left to zlib, whose answer for it depends on its version.
   if (*destLen > 0) {
-    if (libdeflate_decompressor* decompressor = threadDecompressor.Get()) {
+    if (libdeflate_decompressor* decompressor = Decompressor()) {
       std::size_t produced = 0;
       if (libdeflate_zlib_decompress(decompressor, source, sourceLen, dest, *destLen, &produced) ==
           LIBDEFLATE_SUCCESS) {

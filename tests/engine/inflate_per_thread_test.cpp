@@ -1,11 +1,13 @@
-// The engine's libdeflate decompressor belongs to one thread: made on its first stream, reused by
-// every conversion on that thread, freed when the thread ends, and never seen by another thread.
+// The engine's libdeflate decompressor belongs to one Inflater (one conversion): made on its first
+// stream, reused by every later one, freed with it, never seen by another thread and never left to
+// the end of a thread.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -98,6 +100,49 @@ TEST(InflatePerThread, ConversionsOnSeveralThreadsAtOnceKeepEachBookItsOwnText) 
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
 }
 
+// Threads that convert and end while other threads reuse the memory the ending threads gave back.
+// Nothing of an inflater may be touched once its thread has ended: under mingw a thread_local's
+// destructor runs after the thread library has freed its storage, and a decompressor pointer read
+// from there is whatever another thread wrote since, which the heap then refuses to free.
+TEST(InflatePerThread, ThreadsThatEndWhileOthersReuseTheirMemoryNeverTouchIt) {
+  const std::string text = TextOfThread(0);
+  const std::string packed = testsupport::Deflate(text, 6);
+  std::atomic<bool> done{false};
+  std::atomic<int> wrong{0};
+  // Small blocks filled with a pattern that is no pointer, as path strings would fill them.
+  auto churn = [&] {
+    while (!done.load()) {
+      std::vector<char*> blocks;
+      for (std::size_t size = 8; size <= 96; size += 8) {
+        char* block = static_cast<char*>(std::malloc(size));
+        if (block == nullptr) continue;
+        std::memset(block, 0x5C, size);
+        blocks.push_back(block);
+      }
+      for (char* block : blocks) std::free(block);
+    }
+  };
+  std::vector<std::thread> churners;
+  for (int c = 0; c < 2; ++c) churners.emplace_back(churn);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::thread> converters;
+    for (int t = 0; t < kThreads; ++t)
+      converters.emplace_back([&] {
+        Inflater inflater;
+        std::string out(text.size(), '\0');
+        std::size_t length = out.size();
+        if (inflater.Uncompress(reinterpret_cast<unsigned char*>(out.data()), &length,
+                                reinterpret_cast<const unsigned char*>(packed.data()), packed.size()) != Z_OK ||
+            out != text)
+          ++wrong;
+      });
+    for (auto& thread : converters) thread.join();
+  }
+  done = true;
+  for (auto& thread : churners) thread.join();
+  EXPECT_EQ(wrong, 0);
+}
+
 #if PAGEWISP_EXPECT_LIBDEFLATE
 
 std::atomic<int> allocations{0};
@@ -118,9 +163,9 @@ public:
   ~CountingLibdeflateMemory() { libdeflate_set_memory_allocator(std::malloc, std::free); }
 };
 
-// Under mingw the destructor of a thread_local runs from the thread library's exit hooks, linked
-// statically here; a thread that ends must free its decompressor there, without crashing.
-TEST(InflatePerThread, EachThreadMakesOneDecompressorForAllItsStreamsAndFreesItAtExit) {
+// Each conversion's Inflater makes one decompressor for all its streams and frees it itself, on the
+// thread that used it, while that thread still runs.
+TEST(InflatePerThread, EachInflaterMakesOneDecompressorForAllItsStreamsAndFreesItItself) {
   CountingLibdeflateMemory counting;
   const std::string text = TextOfThread(0);
   const std::string packed = testsupport::Deflate(text, 6);
@@ -128,7 +173,6 @@ TEST(InflatePerThread, EachThreadMakesOneDecompressorForAllItsStreamsAndFreesItA
 
   constexpr int kInflatersPerThread = 3, kStreamsPerInflater = 5;
   std::atomic<int> wrong{0};
-  std::atomic<int> allocationsWhileAllAlive{-1};
   Latch inflated(kThreads), counted(1);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
@@ -146,19 +190,19 @@ TEST(InflatePerThread, EachThreadMakesOneDecompressorForAllItsStreamsAndFreesItA
         }
       }
       inflated.CountDown();
-      counted.Wait();  // stay alive until the count of live decompressors is taken
+      counted.Wait();  // stay alive until the counts are taken
     });
   inflated.Wait();
-  allocationsWhileAllAlive = allocations - allocationsBefore;
+  const int allocationsWhileAllAlive = allocations - allocationsBefore;
   const int releasesWhileAllAlive = releases - releasesBefore;
   counted.CountDown();
   for (auto& thread : threads) thread.join();
 
+  constexpr int kInflaters = kThreads * kInflatersPerThread;
   EXPECT_EQ(wrong, 0);
-  EXPECT_EQ(allocationsWhileAllAlive, kThreads) << "one decompressor per thread, not per Inflater or stream";
-  EXPECT_EQ(releasesWhileAllAlive, 0) << "a decompressor freed while its thread still runs";
-  EXPECT_EQ(releases - releasesBefore, kThreads) << "every thread frees its own when it ends";
-  EXPECT_EQ(allocations - allocationsBefore, kThreads);
+  EXPECT_EQ(allocationsWhileAllAlive, kInflaters) << "one decompressor per Inflater, not per stream";
+  EXPECT_EQ(releasesWhileAllAlive, kInflaters) << "every Inflater frees its own, before its thread ends";
+  EXPECT_EQ(releases - releasesBefore, kInflaters) << "nothing is freed when a thread ends";
 }
 
 #endif
