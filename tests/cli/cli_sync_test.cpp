@@ -75,7 +75,10 @@ TEST_F(CliTest, SyncPutsTheEntryOfEveryFolderItMadeOnTheDisk) {
   for (const bool sync : {true, false}) {
     SCOPED_TRACE(sync);
     const std::string log = InDir(sync ? "sync.log" : "plain.log");
-    std::vector<std::string> args = {kStrace, "-f", "-qq", "-e", "trace=mkdir,openat,fsync", "-o", log, Cli(),
+    // LeakSanitizer cannot work under ptrace: a sanitized build's leak check is left to its other tests.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":detect_leaks=0";
+    std::vector<std::string> args = {kStrace, "-f", "-qq", "-E", asanOptions, "-e", "trace=mkdir,openat,fsync", "-o", log, Cli(),
                                      "-r", lib, "-o", sync ? out : out + "2", "--keep-tree", "-j", "2"};
     if (sync) args.push_back("--sync");
     const auto run = testsupport::RunProcess(args, InDir(""));
