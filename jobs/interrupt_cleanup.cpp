@@ -151,7 +151,11 @@ void InPlaceLines::Placed(std::size_t book) {
   if (!lines_[book].empty()) state_[book].store(kInPlace);
 }
 
-void InPlaceLines::Printed(std::size_t book) { state_[book].store(kPrinted); }
+void InPlaceLines::Printed(std::size_t book) {
+  state_[book].store(kPrinted);
+  // Inside a printing hold the handler reads no line, so the memory can go: only lines waiting stay.
+  std::string().swap(lines_[book]);
+}
 
 void ShowInPlaceLines(InPlaceLines* lines) { g_inPlaceLines.store(lines); }
 

@@ -42,7 +42,7 @@ public:
 
   void Set(std::size_t book, std::string line);  // before its text is placed; empty: no line
   void Placed(std::size_t book);                  // by CountPlacedText, in the rename's hold
-  void Printed(std::size_t book);                 // the caller printed it, inside a printing hold
+  void Printed(std::size_t book);                 // the caller printed it, inside a printing hold (frees it)
 
   // For the handler: plain reads of memory written before the state said so.
   std::size_t size() const { return books_; }
