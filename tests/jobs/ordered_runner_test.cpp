@@ -6,12 +6,32 @@
 
 #include <atomic>
 #include <chrono>
-#include <latch>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 namespace {
+
+// A one-time gate. (The C++20 latch of the mingw build's library can miss a wake-up.)
+class Gate {
+public:
+  void Open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
+    opened_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    opened_.wait(lock, [&] { return open_; });
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
 
 // Task i sleeps a little, the later ones less, so they finish out of order.
 void Pause(std::size_t i, std::size_t count) { std::this_thread::sleep_for(std::chrono::microseconds(50 * (count - i) % 700)); }
@@ -88,28 +108,28 @@ TEST(OrderedRunner, StopStartsNoNewTaskAndDeliversEveryStartedOne) {
 TEST(OrderedRunner, NoTaskStartsOnceAFailureIsKnownEvenWhenTheStartRacesIt) {
   std::atomic<bool> taskOneDone{false};
   std::atomic<bool> raced{false};
-  std::latch asking(1);       // the worker that did task 1 is about to take a number
-  std::latch failureKnown(1);  // task 0's failure has been judged
+  Gate asking;        // the worker that did task 1 is about to take a number
+  Gate failureKnown;  // task 0's failure has been judged
   std::vector<std::atomic<bool>> ran(3);
   std::vector<std::size_t> delivered;
   const std::size_t started = RunInOrder<bool>(
       3, 2,
       [&](std::size_t i) {
         ran[i] = true;
-        if (i == 0) asking.wait();
+        if (i == 0) asking.Wait();
         if (i == 1) taskOneDone = true;
         return i == 0;
       },
       [&](const bool& failed) {
-        if (failed) failureKnown.count_down();
+        if (failed) failureKnown.Open();
         return failed;
       },
       [](std::size_t, std::size_t) {}, [&](std::size_t i, bool&&) { delivered.push_back(i); },
       [&] {
         // Only the start after task 1, once: it waits until task 0's failure is known.
         if (taskOneDone && !raced.exchange(true)) {
-          asking.count_down();
-          failureKnown.wait();
+          asking.Open();
+          failureKnown.Wait();
         }
         return true;
       });
