@@ -85,10 +85,13 @@ TEST(OrderedRunner, StopStartsNoNewTaskAndDeliversEveryStartedOne) {
         [&](std::size_t i) {
           startedAt[i] = ++clock;
           std::this_thread::sleep_for(std::chrono::microseconds(200));
-          if (i == failing) failureKnownAt = ++clock;
           return i == failing;
         },
-        [](const bool& failed) { return failed; },
+        // The failure is known once the runner has judged it, not when the task returns.
+        [&](const bool& failed) {
+          if (failed) failureKnownAt = ++clock;
+          return failed;
+        },
         [](std::size_t, std::size_t) {},
         [&](std::size_t i, bool&&) { delivered.push_back(i); });
     EXPECT_GT(started, failing);
