@@ -9,9 +9,6 @@
 bool PathExists(const std::string& path);
 // True when path is a folder (links followed).
 bool IsFolder(const std::string& path);
-// True when path exists and is neither a regular file nor a folder: a device, a FIFO (on Windows:
-// anything that is not a disk file, such as NUL or CON). Never opens a FIFO.
-bool IsSpecialFile(const std::string& path);
 // True when path itself is a symbolic link (on Windows: a reparse point).
 bool IsLink(const std::string& path);
 

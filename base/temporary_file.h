@@ -6,11 +6,19 @@
 #include <cstdio>
 #include <string>
 
+#include "base/path_kind.h"
+
 namespace temporary_file {
+
+// Reads the process's umask, once: the mode a new text ends with is 0666 less it. Where the system
+// cannot tell it without setting it, reading it changes it for a moment, so the program calls this at
+// its start, before any thread could create a file. Does nothing on Windows.
+void ReadUmask();
 
 // Differs from call to call and from process to process.
 std::uint64_t NextSalt();
-// Creates path for writing, never opening one that exists; null with error set when that fails.
+// Creates path for writing, never opening one that exists; null with error set when that fails. The
+// file is this user's alone (0600) while the text is written: its final mode comes with TakeOverTarget.
 std::FILE* CreateNew(const std::string& path, int& error);
 bool AlreadyExists(int error);
 // The error of a name too long for the interrupt cleanup table.
@@ -25,10 +33,15 @@ int FlushToDisk(std::FILE* stream);
 // Puts the folder holding path (its entry for a renamed file) on the disk; 0 or the error. Windows
 // offers no such call for a folder; the rename there is written through instead (ReplaceDurably).
 int FlushFolderOf(const std::string& path);
+// Gives the open temporary file, through stream's descriptor (handle) and never by its name, what the
+// text that stands at `to` keeps: the mode of a regular file there, and its owner where the process may
+// set it (on Windows: its attributes); where nothing stands there, the mode a new file gets (0666 less
+// the umask). `to` is looked at once, and what stands there is returned: the caller puts nothing in
+// place of a FIFO, a socket or a device (IsSpecialKind), nor of a link to one.
+PathEntry TakeOverTarget(std::FILE* stream, const std::string& to);
 // Replace, with the rename itself on the disk once it returns (as far as the platform allows).
 int ReplaceDurably(const std::string& from, const std::string& to);
-// Renames from over to, replacing it; 0 or the error. A file replaced gives from its mode, and its owner
-// where the process may set it (on Windows: its attributes).
+// Renames from over to, replacing it (a link at `to` is replaced itself); 0 or the error.
 int Replace(const std::string& from, const std::string& to);
 
 }  // namespace temporary_file

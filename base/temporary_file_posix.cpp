@@ -3,13 +3,55 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/path_rules.h"
 
 namespace temporary_file {
+namespace {
+
+// Linux tells the umask in /proc/self/status ("Umask:\t0022") without changing it.
+std::optional<mode_t> UmaskFromStatus() {
+  const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  char text[8192];
+  std::size_t length = 0;
+  while (length < sizeof text - 1) {
+    const ssize_t got = ::read(fd, text + length, sizeof text - 1 - length);
+    if (got <= 0) break;
+    length += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  text[length] = '\0';
+  const char* line = std::strstr(text, "\nUmask:");
+  if (line == nullptr) return std::nullopt;
+  mode_t mask = 0;
+  const char* digit = line + std::strlen("\nUmask:");
+  while (*digit == ' ' || *digit == '\t') ++digit;
+  if (*digit < '0' || *digit > '7') return std::nullopt;
+  for (; *digit >= '0' && *digit <= '7'; ++digit) mask = static_cast<mode_t>(mask * 8 + (*digit - '0'));
+  return mask & 0777;
+}
+
+mode_t Umask() {
+  static const mode_t mask = [] {
+    if (const std::optional<mode_t> told = UmaskFromStatus()) return *told;
+    // Elsewhere it is read by setting it. For that moment it is stricter than any umask, so a file
+    // another thread creates meanwhile is only the more private.
+    const mode_t previous = ::umask(077);
+    ::umask(previous);
+    return previous;
+  }();
+  return mask;
+}
+
+}  // namespace
+
+void ReadUmask() { Umask(); }
 
 std::uint64_t NextSalt() {
   static std::atomic<std::uint64_t> counter{0};
@@ -18,7 +60,7 @@ std::uint64_t NextSalt() {
 }
 
 std::FILE* CreateNew(const std::string& path, int& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     error = errno;
     return nullptr;
@@ -37,20 +79,34 @@ int NameTooLong() { return ENAMETOOLONG; }
 int CloseFailure() { return errno != 0 ? errno : EIO; }
 int NoStream() { return EBADF; }
 void Remove(const std::string& path) { ::unlink(path.c_str()); }
-int Replace(const std::string& from, const std::string& to) {
-  // The text that replaces a file keeps what the user gave that file: its owner and group where this
-  // process may give them (root; a user may give a group of their own), then its permission bits (a
-  // change of owner clears set-id bits, so they come last). A new text keeps the umask's mode.
-  struct stat replaced {};
-  if (::stat(to.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
-    if (::chown(from.c_str(), replaced.st_uid, replaced.st_gid) != 0) {
-      [[maybe_unused]] const int ignored = ::chown(from.c_str(), static_cast<uid_t>(-1), replaced.st_gid);
-    }
-    ::chmod(from.c_str(), replaced.st_mode & 07777);
+PathEntry TakeOverTarget(std::FILE* stream, const std::string& to) {
+  // One look at the target, whose answer decides both what it is and what the text keeps of it: no
+  // second lookup that another user could answer differently in between.
+  PathEntry entry;
+  struct stat found {};
+  if (::lstat(to.c_str(), &found) == 0) {
+    entry.link = S_ISLNK(found.st_mode);
+    if (!entry.link || ::stat(to.c_str(), &found) == 0) entry.kind = PathKindOfMode(found.st_mode);
   }
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  const int fd = ::fileno(stream);
+  if (entry.kind == PathKind::RegularFile) {
+    // The text that replaces a file keeps what the user gave that file: its owner and group where this
+    // process may give them (root; a user may give a group of their own), then its permission bits (a
+    // change of owner clears set-id bits, so they come last). All of it on the descriptor: the
+    // temporary file's name may lead elsewhere by now in a folder other users may write.
+    if (::fchown(fd, found.st_uid, found.st_gid) != 0) {
+      [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), found.st_gid);
+    }
+    ::fchmod(fd, found.st_mode & 07777);
+  } else if (entry.kind == PathKind::Missing) {
+    ::fchmod(fd, 0666 & ~Umask());
+  }
+  return entry;
 }
 
+int Replace(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
 
 int FlushToDisk(std::FILE* stream) {
   if (std::fflush(stream) != 0) return errno != 0 ? errno : EIO;

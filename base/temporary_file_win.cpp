@@ -8,6 +8,8 @@
 
 namespace temporary_file {
 
+void ReadUmask() {}
+
 std::uint64_t NextSalt() {
   static std::atomic<std::uint64_t> counter{0};
   LARGE_INTEGER now{};
@@ -43,18 +45,26 @@ int NameTooLong() { return ERROR_FILENAME_EXCED_RANGE; }
 int CloseFailure() { return ERROR_WRITE_FAULT; }
 int NoStream() { return ERROR_INVALID_HANDLE; }
 void Remove(const std::string& path) { DeleteFileA(path.c_str()); }
-int Replace(const std::string& from, const std::string& to) {
+PathEntry TakeOverTarget(std::FILE* stream, const std::string& to) {
+  const PathEntry entry = LookAtPath(to);
+  if (entry.kind != PathKind::RegularFile) return entry;
   // The text that replaces a file keeps the attributes the user gave that file (hidden, system, archive,
-  // not indexed). Read-only stays the user's word: the rename over such a file is refused.
+  // not indexed), given through the open handle. Read-only stays the user's word: the rename over such
+  // a file is refused.
   const DWORD replaced = GetFileAttributesA(to.c_str());
-  if (replaced != INVALID_FILE_ATTRIBUTES && (replaced & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    constexpr DWORD kKept =
-        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    SetFileAttributesA(from.c_str(), (replaced & kKept) != 0 ? (replaced & kKept) : FILE_ATTRIBUTE_NORMAL);
-  }
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : static_cast<int>(GetLastError());
+  if (replaced == INVALID_FILE_ATTRIBUTES) return entry;
+  constexpr DWORD kKept =
+      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  FILE_BASIC_INFO basic{};  // times of 0 are left as they are
+  basic.FileAttributes = (replaced & kKept) != 0 ? (replaced & kKept) : FILE_ATTRIBUTE_NORMAL;
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic);
+  return entry;
 }
 
+int Replace(const std::string& from, const std::string& to) {
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : static_cast<int>(GetLastError());
+}
 
 int FlushToDisk(std::FILE* stream) {
   if (std::fflush(stream) != 0) return ERROR_WRITE_FAULT;

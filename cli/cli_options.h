@@ -14,6 +14,9 @@ struct CliOptions {
   std::vector<std::string> books;     // in argument order
   std::optional<std::string> folder;  // -r: convert the books below it
   std::optional<std::string> output;  // -o: the target file ("-": standard output), or with -r the target folder
+  // -o names the one book's text file itself, not a folder it goes into (set by ResolveOutput): a
+  // device or a FIFO named so is written into.
+  bool outputNamesText = false;
   bool keepTree = false;
   bool allFiles = false;     // with -r: every regular file, not only *.ebk and *.ebk2
   bool followLinks = false;  // with -r: enter links to folders

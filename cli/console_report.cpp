@@ -131,9 +131,10 @@ void ConsoleReport::Delivered(std::size_t, const PlannedBook& book, const BookOu
       if (outcome.details.step == ConvertStep::CreateTarget && folders_ != nullptr) {
         folder = folders_->FailureFor(book.target);
       }
-      const std::string reason = folder != nullptr ? "its folder " + EscapeName(folder->folder) +
-                                                         " could not be made: " + SystemErrorText(folder->systemError)
-                                                   : FailureReason(outcome.details, target);
+      const std::string reason = outcome.refusal != TargetRefusal::None ? RefusalReason(outcome, target)
+                                 : folder != nullptr ? "its folder " + EscapeName(folder->folder) +
+                                                           " could not be made: " + SystemErrorText(folder->systemError)
+                                                     : FailureReason(outcome.details, target);
       Line(ErrorLine(book.source, reason));
       failures_.push_back(source + ": " + reason);
       return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/file_system.h"
+#include "jobs/interrupt_cleanup.h"
 
 namespace {
 
@@ -96,6 +97,23 @@ std::string FailureReason(const ConvertDetails& details, const std::string& targ
     case ConvertStep::None: break;
   }
   return "the conversion failed";
+}
+
+std::string RefusalReason(const BookOutcome& outcome, const std::string& targetShown) {
+  if (outcome.refusal == TargetRefusal::CleanupTableFull) {
+    return "cannot create " + targetShown + ": the run already has " + std::to_string(kTemporarySlots) +
+           " temporary files in flight, as many as an interrupt can clean up";
+  }
+  const char* kind = "a special file";
+  switch (outcome.target.kind) {
+    case PathKind::Fifo: kind = "a FIFO"; break;
+    case PathKind::Socket: kind = "a socket"; break;
+    case PathKind::CharacterDevice: kind = "a character device"; break;
+    case PathKind::BlockDevice: kind = "a block device"; break;
+    default: break;
+  }
+  return targetShown + " is " + (outcome.target.link ? "a link to " : "") + kind +
+         ", not a regular file; left as it is";
 }
 
 std::string SalvageReason(const ConvertDetails& details) {

@@ -6,11 +6,16 @@
 #include <string>
 
 #include "engine/book_conversion.h"
+#include "jobs/book_task.h"
 
 // Why the book failed, e.g. "block 17 of 310 inflates to more than 65536 bytes (the book is damaged)".
 // targetShown is the text file as the user knows it (escaped), named when the text file is at fault.
 // Blocks are counted from 1.
 std::string FailureReason(const ConvertDetails& details, const std::string& targetShown);
+
+// Why the text was not put at its name, for an outcome with a refusal (BookOutcome::refusal), e.g.
+// "a.txt is a FIFO, not a regular file; left as it is".
+std::string RefusalReason(const BookOutcome& outcome, const std::string& targetShown);
 
 // The damaged blocks a salvage line names; a book with thousands of them still gets a short line.
 inline constexpr std::size_t kSalvageBlocksNamed = 10;

@@ -22,7 +22,10 @@ std::string ResolveOutput(CliOptions& options, std::vector<std::string>& folders
   }
   if (options.books.size() != 1) return {};
   const bool existingFolder = IsFolder(output);
-  if (!existingFolder && !EndsInSeparator(output)) return {};
+  if (!existingFolder && !EndsInSeparator(output)) {
+    options.outputNamesText = true;
+    return {};
+  }
   if (!existingFolder) foldersToMake.push_back(output);
   options.output = JoinPath(output, MakeTextFileName(FileNameOf(options.books.front())));
   return {};

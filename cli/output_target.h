@@ -10,7 +10,8 @@
 
 // With one book and -o naming an existing folder, or a path ending in a separator, the text goes
 // into that folder under the book's text name: options.output becomes that file, and a folder that
-// does not exist yet is added to foldersToMake. Returns a usage fault (-r with -o naming something
+// does not exist yet is added to foldersToMake; -o naming the text file itself sets
+// options.outputNamesText. Returns a usage fault (-r with -o naming something
 // that is not a folder), else an empty text.
 std::string ResolveOutput(CliOptions& options, std::vector<std::string>& foldersToMake);
 

@@ -56,7 +56,10 @@ Plan MakePlan(const CliOptions& options, const std::vector<std::string>& selecte
   if (options.folder) {
     PlanFolder(options, selected, plan);
   } else {
-    for (const std::string& book : options.books) plan.books.push_back({book, BookTarget(options, book)});
+    for (const std::string& book : options.books) {
+      plan.books.push_back({book, BookTarget(options, book)});
+      plan.books.back().targetNamed = options.outputNamesText && !plan.books.back().target.empty();
+    }
   }
   return plan;
 }

@@ -42,9 +42,15 @@ int UsageFault(std::FILE* err, const std::string& fault) {
   return kExitUsage;
 }
 
-int Convert(CliOptions options, std::FILE* out, std::FILE* err) {
+int Convert(CliOptions options, std::FILE* out, std::FILE* err, bool outClosed) {
   std::vector<std::string> outputFolders;
   if (const std::string fault = ResolveOutput(options, outputFolders); !fault.empty()) return UsageFault(err, fault);
+
+  if (options.ToStandardOutput() && outClosed) {
+    std::fprintf(err, "pagewisp-cli: standard output is closed, so -o - has nowhere to write the text;\n"
+                      "give it a file or a pipe, or name a text file with -o\n");
+    return kExitUsage;
+  }
 
   if (options.ToStandardOutput() && options.encoding == TextEncoding::Utf16Le && IsTerminal(out)) {
     std::fprintf(err,
@@ -100,7 +106,7 @@ int Convert(CliOptions options, std::FILE* out, std::FILE* err) {
 
 }  // namespace
 
-int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err, bool outClosed) {
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv, std::thread::hardware_concurrency());
   switch (parsed.kind) {
     case ParsedCommandLine::Kind::Help:
@@ -115,5 +121,5 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     case ParsedCommandLine::Kind::Run:
       break;
   }
-  return Convert(parsed.options, out, err);
+  return Convert(parsed.options, out, err, outClosed);
 }

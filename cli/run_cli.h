@@ -8,7 +8,8 @@ inline constexpr int kExitOk = 0;      // every book converted or skipped
 inline constexpr int kExitFailed = 1;  // a book or a folder failed
 inline constexpr int kExitUsage = 2;   // the command line is wrong; nothing was done
 
-// out receives texts (-o -), help and version only; err every message.
-int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
+// out receives texts (-o -), help and version only; err every message. outClosed: the program was
+// started with standard output closed, so out leads nowhere and -o - is refused.
+int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err, bool outClosed = false);
 
 #endif

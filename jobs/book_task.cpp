@@ -31,7 +31,21 @@ BookOutcome TargetFailure(ConvertDetails details, ConvertStep step, int systemEr
   details.step = step;
   details.fault = ConvertFault::SystemError;
   details.systemError = systemError;
-  return {BookStatus::Failed, std::move(details)};
+  BookOutcome outcome;
+  outcome.details = std::move(details);
+  return outcome;
+}
+
+BookOutcome Refused(ConvertDetails details, TargetRefusal refusal, PathEntry target = {}) {
+  details.result = CONVERT_ERR_OPEN_TARGET;
+  details.step = ConvertStep::CreateTarget;
+  details.fault = ConvertFault::None;
+  details.systemError = 0;
+  BookOutcome outcome;
+  outcome.details = std::move(details);
+  outcome.refusal = refusal;
+  outcome.target = target;
+  return outcome;
 }
 
 // The engine creates a text only once the header and the index have read, so a book that failed
@@ -57,7 +71,18 @@ bool BookOutcome::DiskFull() const {
 
 BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings, const std::function<void()>& placed) {
   const bool toFile = !settings.test && settings.standardOutput == nullptr;
-  if (toFile && settings.skipExisting && !book.nameContested && PathExists(book.target)) return {BookStatus::Skipped, {}};
+  PathEntry entry;
+  if (toFile) {
+    // A derived name never leads a text into a device, a FIFO or a socket: writing would act on it or
+    // wait for a reader, and the rename would put a file in the place of the entry.
+    entry = LookAtPath(book.target);
+    if (IsSpecialKind(entry.kind) && !book.targetNamed) return Refused({}, TargetRefusal::NotRegularFile, entry);
+    if (settings.skipExisting && !book.nameContested && entry.kind != PathKind::Missing) {
+      BookOutcome skipped;
+      skipped.status = BookStatus::Skipped;
+      return skipped;
+    }
+  }
 
   // Where the text goes, picked once: nowhere (a test), standard output, the target itself, or a
   // temporary file beside it.
@@ -65,12 +90,12 @@ BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings, c
   std::optional<TemporaryTarget> temporary;
   if (settings.standardOutput != nullptr && !settings.test) {
     target.stream = settings.standardOutput;
-  } else if (toFile && IsSpecialFile(book.target)) {
-    // A device or a FIFO named as the target (-o /dev/null) is written to as it is: renaming a
-    // file over it would replace the device node itself.
+  } else if (toFile && IsSpecialKind(entry.kind)) {
+    // A device or a FIFO the user named as the target (-o /dev/null) is written to as it is.
     target.path = book.target.c_str();
   } else if (toFile) {
     temporary.emplace(book.target);
+    if (temporary->cleanupTableFull()) return Refused({}, TargetRefusal::CleanupTableFull);
     if (temporary->error() != 0) return TargetFailure({}, ConvertStep::CreateTarget, temporary->error());
     target.stream = temporary->stream();
     target.finalPath = book.target.c_str();
@@ -83,15 +108,18 @@ BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings, c
                                  settings.test ? BookStatus::Tested : BookStatus::Converted);
   if (!temporary || !PutsInPlace(outcome, settings, book.target)) return outcome;
 
-  bool closeFailed = false;
-  int error = 0;
+  CommitResult committed;
   {
     InterruptHold hold;  // the rename inside Commit and the count below are one step
-    error = temporary->Commit(closeFailed, settings.toDisk);
-    if (error == 0 && outcome.status == BookStatus::Converted && placed) placed();
+    committed = temporary->Commit(settings.toDisk);
+    if (committed.Done() && outcome.status == BookStatus::Converted && placed) placed();
   }
   // A failed book stays failed for its own reason, whether or not its text could be put in place.
-  if (error == 0 || outcome.status == BookStatus::Failed) return outcome;
-  return TargetFailure(std::move(outcome.details), closeFailed ? ConvertStep::WriteTarget : ConvertStep::CreateTarget,
-                       error);
+  if (committed.Done() || outcome.status == BookStatus::Failed) return outcome;
+  // The name came to lead to a device or a FIFO while the book was converted.
+  if (IsSpecialKind(committed.refused.kind)) {
+    return Refused(std::move(outcome.details), TargetRefusal::NotRegularFile, committed.refused);
+  }
+  return TargetFailure(std::move(outcome.details),
+                       committed.closeFailed ? ConvertStep::WriteTarget : ConvertStep::CreateTarget, committed.error);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "base/path_kind.h"
 #include "engine/book_conversion.h"
 
 // A book and the text file it writes.
@@ -17,6 +18,10 @@ struct RunBook {
   // Another book of the run wanted the same text file, or it is a book of the run: its text name says
   // nothing of which book it holds, so skipExisting never skips it. Set by the run.
   bool nameContested = false;
+  // The user named this very file as the target (-o FILE with one book; the desktop's target field),
+  // rather than having it derived from the book: a device or a FIFO there is written into as it is.
+  // A derived name that leads to one fails the book instead. Cleared when the run numbers the name.
+  bool targetNamed = false;
 };
 
 struct BookTaskSettings {
@@ -40,9 +45,18 @@ enum class BookStatus {
   Failed,     // nothing written (but see keepFailedTextWhereNew); an older text file is untouched
 };
 
+// Why a text was not put at its target, where neither the book nor a system call is to blame.
+enum class TargetRefusal {
+  None,
+  NotRegularFile,    // its name leads to a FIFO, a socket or a device (target says which): left as it is
+  CleanupTableFull,  // every slot of the interrupt cleanup table was taken: no temporary file was made
+};
+
 struct BookOutcome {
   BookStatus status = BookStatus::Failed;
   ConvertDetails details;
+  TargetRefusal refusal = TargetRefusal::None;  // with Failed
+  PathEntry target;                             // with NotRegularFile: what stands at the text's name
 
   bool IsFailure() const { return status == BookStatus::Failed || status == BookStatus::Salvaged; }
   // Its text could not be written for lack of space (or of quota).

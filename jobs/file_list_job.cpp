@@ -18,8 +18,11 @@ std::string TypedFailureMessage(std::string_view sourceText) { return SpacedFail
 
 int ConvertTypedPair(const std::string& sourceText, const std::string& targetText, MessageSink& sink,
                      JobProgress* progress) {
+  RunBook book{AsOpenedByFileLayer(sourceText), AsOpenedByFileLayer(targetText)};
+  // The target field is the user's word, as -o FILE is on the command line.
+  book.targetNamed = true;
   DesktopRun run(&TypedFailureMessage, sink, progress);
-  return run.Convert({RunBook{AsOpenedByFileLayer(sourceText), AsOpenedByFileLayer(targetText)}}, {sourceText});
+  return run.Convert({std::move(book)}, {sourceText});
 }
 
 // selectedPaths is given up: the caller empties it after the run anyway.

@@ -161,7 +161,7 @@ void ShowInPlaceLines(InPlaceLines* lines) { g_inPlaceLines.store(lines); }
 
 int RegisterTemporaryFile(const char* path) {
   const std::size_t length = std::strlen(path);
-  if (length >= kPathRoom) return -1;
+  if (length >= kPathRoom) return kPathTooLongForCleanup;
   for (int i = 0; i < static_cast<int>(kTemporarySlots); ++i) {
     int expected = kFree;
     if (g_slots[i].state.compare_exchange_strong(expected, kFilling)) {
@@ -170,7 +170,7 @@ int RegisterTemporaryFile(const char* path) {
       return i;
     }
   }
-  return -1;
+  return kCleanupTableFull;
 }
 
 void ReleaseTemporaryFile(int slot) {

@@ -58,8 +58,10 @@ private:
 void ShowInPlaceLines(InPlaceLines* lines);
 
 // Registers path, which is about to be created or was created by this process. Returns the slot to
-// release, or -1 when the path is too long or every slot is taken (the caller must not create it then).
+// release, or one of the two failures below (the caller must not create the file then).
 int RegisterTemporaryFile(const char* path);
+inline constexpr int kPathTooLongForCleanup = -1;
+inline constexpr int kCleanupTableFull = -2;  // every one of the kTemporarySlots is taken
 
 // The file at slot was renamed or removed: an interrupt leaves its path alone from now on.
 void ReleaseTemporaryFile(int slot);

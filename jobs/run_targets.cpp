@@ -86,6 +86,8 @@ void AssignTargets(std::vector<RunBook>& books) {
   std::vector<std::string> distinct = MakeTargetsDistinct(
       wanted, [&](const std::string& path) { return IsBookFile(bookFiles, path); }, contested);
   for (std::size_t i = 0; i < books.size(); ++i) {
+    // A number the run gave is no name the user chose.
+    if (distinct[i] != books[i].target) books[i].targetNamed = false;
     books[i].target = std::move(distinct[i]);
     books[i].nameContested = contested[i];
   }

@@ -54,7 +54,9 @@ TemporaryTarget::TemporaryTarget(std::string target) : target_(std::move(target)
     InterruptHold hold;
     slot_ = RegisterTemporaryFile(path_.c_str());
     if (slot_ < 0) {
-      error_ = temporary_file::NameTooLong();
+      cleanupTableFull_ = slot_ == kCleanupTableFull;
+      error_ = cleanupTableFull_ ? temporary_file::NoStream() : temporary_file::NameTooLong();
+      slot_ = -1;
       return;
     }
     stream_ = temporary_file::CreateNew(path_, error_);
@@ -77,27 +79,36 @@ TemporaryTarget::~TemporaryTarget() {
   }
 }
 
-int TemporaryTarget::Commit(bool& closeFailed, bool toDisk) {
-  closeFailed = false;
+CommitResult TemporaryTarget::Commit(bool toDisk) {
+  CommitResult result;
   std::FILE* stream = stream_;
   stream_ = nullptr;
-  if (stream == nullptr) return temporary_file::NoStream();
-  if (toDisk) {
+  if (stream == nullptr) {
+    result.error = temporary_file::NoStream();
+    return result;
+  }
+  // The mode and owner go onto the open file before its data reaches the disk, so --sync covers them.
+  result.refused = temporary_file::TakeOverTarget(stream, target_);
+  if (!IsSpecialKind(result.refused.kind)) result.refused = {};
+  if (toDisk && result.Done()) {
     if (const int error = temporary_file::FlushToDisk(stream); error != 0) {
       std::fclose(stream);
-      closeFailed = true;
-      return error;
+      result.error = error;
+      result.closeFailed = true;
+      return result;
     }
   }
-  if (std::fclose(stream) != 0) {
-    closeFailed = true;
-    return temporary_file::CloseFailure();
+  if (std::fclose(stream) != 0 && result.Done()) {
+    result.error = temporary_file::CloseFailure();
+    result.closeFailed = true;
+    return result;
   }
+  if (!result.Done()) return result;
   InterruptHold hold;
-  const int error = toDisk ? temporary_file::ReplaceDurably(path_, target_) : temporary_file::Replace(path_, target_);
-  if (error != 0) return error;
+  result.error = toDisk ? temporary_file::ReplaceDurably(path_, target_) : temporary_file::Replace(path_, target_);
+  if (result.error != 0) return result;
   committed_ = true;
   ReleaseTemporaryFile(slot_);
   slot_ = -1;
-  return 0;
+  return result;
 }

@@ -10,8 +10,9 @@
 #include "ui/about_dlg.h"
 #include "ui/converter_rules.h"
 #include "ui/framework/data_exchange_win.h"
-#include "ui/long_line_edit.h"
+#include "ui/readable/readable_win.h"
 #include "ui/resource.h"
+#include "ui/window/window_tree_win.h"
 
 namespace {
 
@@ -122,10 +123,7 @@ BOOL CConverterDlg::OnInitDialog() {
   SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
-  const int length = GetWindowTextLengthW(m_hWnd);
-  std::wstring caption(static_cast<std::size_t>(length) + 1, L'\0');
-  caption.resize(static_cast<std::size_t>(GetWindowTextW(m_hWnd, caption.data(), length + 1)));
-  m_strTitle = WideToAnsi(caption);
+  m_strTitle = WideToAnsi(WindowText(m_hWnd));
 
   // A pick of many books is one long line; the fields show its start where the system cannot.
   ShowLongLines(GetDlgItem(IDC_SOURCE_PATH));

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "base/text_encoding.h"
-#include "ui/framework/readable_font_win.h"
 #include "ui/pickers.h"
+#include "ui/readable/readable_win.h"
 
 namespace {
 

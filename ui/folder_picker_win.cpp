@@ -2,8 +2,8 @@
 #include <shlobj.h>
 
 #include "base/text_encoding.h"
-#include "ui/framework/readable_font_win.h"
 #include "ui/pickers.h"
+#include "ui/readable/readable_win.h"
 
 namespace {
 

@@ -59,9 +59,9 @@ protected:
     return path;
   }
 
-  testsupport::ProcessResult Run(std::vector<std::string> args) const {
+  testsupport::ProcessResult Run(std::vector<std::string> args, const testsupport::ProcessOptions& options = {}) const {
     args.insert(args.begin(), Cli());
-    return testsupport::RunProcess(args, scratch_.path());
+    return testsupport::RunProcess(args, scratch_.path(), options);
   }
 
   // The lines of a message text, without their line ends.

@@ -13,7 +13,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,8 +65,7 @@ protected:
 // Also: at -j 15 a text renamed into place but not yet counted made the line count one text fewer
 // than were in place; and with -v the texts in place whose lines had not come out yet went unnamed.
 TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatus) {
-  // One large book named many times: each copy gets a text of its own, so the run lasts. A last
-  // book's text is a FIFO nobody reads, whose opening waits: the run cannot end before the signal.
+  // One large book named many times: each copy gets a text of its own, so the run lasts.
   std::string text;
   while (text.size() < 4 * 1024 * 1024) text += testsupport::SampleChineseText();
   const std::string utf16 = testsupport::Utf16Le(text);
@@ -75,7 +73,6 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
   recipe.blocks = testsupport::SplitBlocks(utf16);
   recipe.compressionLevel = 1;
   const std::string book = WriteBookSpec(Join(InDir("lib"), "big.ebk"), recipe);
-  const std::string blocker = WriteBookSpec(Join(InDir("lib"), "zz.ebk"), recipe);
 
   struct Case {
     int signalNumber;
@@ -91,19 +88,18 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
                         Case{SIGINT, 130, "2", "SIGINT", true}}) {
     SCOPED_TRACE(std::to_string(c.signalNumber) + " -j " + c.jobs + (c.verbose ? " -v" : ""));
     std::vector<std::string> args = {c.verbose ? "-v" : "-q", "-j", c.jobs};
-    for (int i = 0; i < 40; ++i) args.push_back(book);
-    args.push_back(blocker);
+    for (int i = 0; i < 60; ++i) args.push_back(book);
 
     // Texts go beside the book: clear the ones of the previous case.
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(InDir("lib")))) {
       if (entry.path().extension() == ".txt") std::filesystem::remove(entry.path());
     }
-    ASSERT_EQ(::mkfifo(Join(InDir("lib"), "zz.txt").c_str(), 0644), 0);
     const pid_t pid = Start(args);
     ASSERT_GT(pid, 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    // Some texts in place first, so that the line has texts to count and -v lines to name.
-    const std::size_t wanted = std::min<std::size_t>(2 * std::stoul(c.jobs), 20);
+    // Some texts in place first, so that the line has texts to count and -v lines to name, with
+    // rounds of books still to come at every -j.
+    const std::size_t wanted = std::min<std::size_t>(std::stoul(c.jobs), 6);
     while (!(CountTexts(InDir("lib")) >= wanted && HoldsTemporaryFile(pid)) &&
            std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -123,7 +119,7 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(InDir("lib")))) {
       const std::string name = entry.path().filename().string();
       EXPECT_EQ(name.find(".part"), std::string::npos) << "left behind: " << name;
-      if (entry.path().extension() == ".txt" && entry.is_regular_file()) {
+      if (entry.path().extension() == ".txt") {
         inPlace.push_back(entry.path().string());
         EXPECT_EQ(ReadBytes(entry.path().string()), testsupport::kUtf16LeBom + utf16) << name << " is not whole";
       }
@@ -139,11 +135,12 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
     const std::string last = LastLine(err);
     EXPECT_EQ(last.rfind(expected, 0), 0u) << err;
     std::size_t converted = 0, underWay = 0, notTried = 0;
-    ASSERT_EQ(std::sscanf(last.c_str() + expected.size(), "%zu of 41 books converted, %zu under way, %zu not tried",
+    ASSERT_EQ(std::sscanf(last.c_str() + expected.size(), "%zu of 60 books converted, %zu under way, %zu not tried",
                           &converted, &underWay, &notTried),
               3)
         << last;
-    EXPECT_EQ(converted + underWay + notTried, 41u) << last;
+    EXPECT_EQ(converted + underWay + notTried, 60u) << last;
+    EXPECT_LT(texts, 60u) << "the run ended before the signal came";
     EXPECT_LE(underWay, std::stoul(c.jobs)) << last;
     // Renaming a text into place and counting it are one step for the handler.
     EXPECT_EQ(texts, converted) << last;

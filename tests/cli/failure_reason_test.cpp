@@ -111,4 +111,32 @@ TEST(FailureReason, SalvageLineNamesTheFirstTenBlocksAndCountsTheRest) {
             "32767 of 32767 blocks damaged and left out (1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 32757 more)");
 }
 
+// The kinds no process test can make as any user (a block device), and the cleanup table, which -j
+// never fills.
+TEST(FailureReason, RefusedTextNamesWhatStandsAtItsNameOrTheFullCleanupTable) {
+  struct Case {
+    TargetRefusal refusal;
+    PathEntry target;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {TargetRefusal::NotRegularFile, {PathKind::BlockDevice, false},
+       "texts/a.txt is a block device, not a regular file; left as it is"},
+      {TargetRefusal::NotRegularFile, {PathKind::BlockDevice, true},
+       "texts/a.txt is a link to a block device, not a regular file; left as it is"},
+      {TargetRefusal::NotRegularFile, {PathKind::Other, false},
+       "texts/a.txt is a special file, not a regular file; left as it is"},
+      {TargetRefusal::CleanupTableFull, {},
+       "cannot create texts/a.txt: the run already has 64 temporary files in flight, as many as an interrupt can "
+       "clean up"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    BookOutcome outcome;
+    outcome.refusal = c.refusal;
+    outcome.target = c.target;
+    EXPECT_EQ(RefusalReason(outcome, "texts/a.txt"), c.reason);
+  }
+}
+
 }  // namespace

@@ -13,8 +13,16 @@ struct ProcessResult {
   std::string err;    // everything written to standard error
 };
 
+struct ProcessOptions {
+  // The program starts with that stream closed (on Windows: without its handle), as from cron or a
+  // service; what it would have written there is then empty in the result.
+  bool closeStandardOutput = false;
+  bool closeStandardError = false;
+};
+
 // args[0] is the program's path. Standard input is empty; output goes through files in scratchFolder.
-ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& scratchFolder);
+ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& scratchFolder,
+                         const ProcessOptions& options = {});
 
 }  // namespace testsupport
 

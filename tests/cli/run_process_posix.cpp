@@ -10,7 +10,8 @@ extern char** environ;
 
 namespace testsupport {
 
-ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& scratchFolder) {
+ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& scratchFolder,
+                         const ProcessOptions& options) {
   const std::string outPath = scratchFolder + "/stdout";
   const std::string errPath = scratchFolder + "/stderr";
   posix_spawn_file_actions_t actions;
@@ -18,6 +19,8 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (options.closeStandardOutput) posix_spawn_file_actions_addclose(&actions, 1);
+  if (options.closeStandardError) posix_spawn_file_actions_addclose(&actions, 2);
 
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));

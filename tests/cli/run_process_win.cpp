@@ -59,7 +59,8 @@ std::string WithoutCarriageReturnsBeforeNewlines(const std::string& text) {
 
 }  // namespace
 
-ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& scratchFolder) {
+ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& scratchFolder,
+                         const ProcessOptions& options) {
   const std::string outPath = scratchFolder + "\\stdout";
   const std::string errPath = scratchFolder + "\\stderr";
   ProcessResult result;
@@ -78,8 +79,8 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = in.get();
-    startup.hStdOutput = out.get();
-    startup.hStdError = err.get();
+    startup.hStdOutput = options.closeStandardOutput ? nullptr : out.get();
+    startup.hStdError = options.closeStandardError ? nullptr : err.get();
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(args[0].c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &startup, &process)) {

@@ -2,15 +2,14 @@
 // the run stops at the file that fails, names it, and touches nothing after it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #ifndef _WIN32
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 #include "base/path_rules.h"
@@ -57,57 +56,75 @@ struct Library {
   }
 };
 
-TEST(DirectoryFaultTest, TextNameTakenByAFolderStopsTheRunThereAndLeavesTheFolderAlone) {
-  Library library(1000);
-  ASSERT_EQ(library.listed.size(), 3u);
-  const std::string blocked = JoinPath(library.target, TextNameOf(library.listed[1]));
-  nativefiles::MakeFolder(blocked);
-  nativefiles::Write(JoinPath(blocked, "inside.txt"), "kept");
-  RecordingSink sink;
+// A folder, or on POSIX a FIFO, where the second book's text should go: the run stops there and leaves
+// the entry as it is, without waiting on the FIFO.
+TEST(DirectoryFaultTest, TextNameTakenByAFolderOrAFifoStopsTheRunThereAndLeavesItAlone) {
+  std::vector<bool> fifos = {false};
+#ifndef _WIN32
+  fifos.push_back(true);
+#endif
+  for (const bool fifo : fifos) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "a folder");
+    Library library(1000);
+    ASSERT_EQ(library.listed.size(), 3u);
+    const std::string blocked = JoinPath(library.target, TextNameOf(library.listed[1]));
+#ifndef _WIN32
+    if (fifo) {
+      ASSERT_EQ(mkfifo(blocked.c_str(), 0600), 0);
+    }
+#endif
+    if (!fifo) {
+      nativefiles::MakeFolder(blocked);
+      nativefiles::Write(JoinPath(blocked, "inside.txt"), "kept");
+    }
+    RecordingSink sink;
 
-  EXPECT_EQ(ConvertDirectory(library.source, library.target, sink), CONVERT_ERR_OPEN_TARGET);
+    EXPECT_EQ(ConvertDirectory(library.source, library.target, sink), CONVERT_ERR_OPEN_TARGET);
 
-  EXPECT_EQ(sink.messages, std::vector<std::string>{FailureMessage(library.listed[1])});
-  EXPECT_TRUE(nativefiles::Exists(JoinPath(library.target, TextNameOf(library.listed[0]))));
-  EXPECT_EQ(nativefiles::Read(JoinPath(blocked, "inside.txt")), "kept");
-  EXPECT_FALSE(nativefiles::Exists(JoinPath(library.target, TextNameOf(library.listed[2])))) << "ran past the failure";
+    EXPECT_EQ(sink.messages, std::vector<std::string>{FailureMessage(library.listed[1])});
+    EXPECT_TRUE(nativefiles::Exists(JoinPath(library.target, TextNameOf(library.listed[0]))));
+#ifndef _WIN32
+    struct stat entry {};
+    ASSERT_EQ(lstat(blocked.c_str(), &entry), 0);
+    EXPECT_EQ(S_ISFIFO(entry.st_mode), fifo);
+#endif
+    if (!fifo) {
+      EXPECT_EQ(nativefiles::Read(JoinPath(blocked, "inside.txt")), "kept");
+    }
+    EXPECT_FALSE(nativefiles::Exists(JoinPath(library.target, TextNameOf(library.listed[2])))) << "ran past the failure";
+    EXPECT_EQ(library.TargetEntries().size(), 2u) << "a temporary file was left";
+  }
 }
 
-#ifndef _WIN32
+// Removes a book once the listing is done, just before the job reaches it.
+class RemovingBeforeBook : public JobProgress {
+public:
+  RemovingBeforeBook(std::size_t index, std::string book) : index_(index), book_(std::move(book)) {}
+  void BeforeBook(std::size_t index, std::size_t) override {
+    if (index == index_) std::remove(book_.c_str());
+  }
 
-// The first book's text file is a FIFO: creating it blocks the job until this test opens the other end,
-// which happens only after the listing. The second book is deleted then, before a byte of text is
-// drained, so it is certainly gone by the time the job reaches it.
+private:
+  std::size_t index_;
+  std::string book_;
+};
+
 TEST(DirectoryFaultTest, BookVanishingAfterTheListingStopsTheRunNamingIt) {
-  Library library(256 * 1024);  // more text than a pipe holds, so the first conversion waits for the drain
+  Library library(256 * 1024);
   ASSERT_EQ(library.listed.size(), 3u);
-  const std::string fifo = JoinPath(library.target, TextNameOf(library.listed[0]));
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string vanishing = library.listed[1];
   const std::string untouched = nativefiles::Read(library.listed[2]);
-
-  std::string drained;
-  std::thread reader([&] {
-    const int fd = open(fifo.c_str(), O_RDONLY);
-    if (fd < 0) return;
-    std::filesystem::remove(vanishing);
-    char chunk[65536];
-    for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) drained.append(chunk, static_cast<std::size_t>(n));
-    close(fd);
-  });
+  RemovingBeforeBook progress(1, vanishing);
   RecordingSink sink;
-  const int result = ConvertDirectory(library.source, library.target, sink);
-  // Should the job never have opened the FIFO, release the reader rather than hang.
-  if (const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) close(fd);
-  reader.join();
+
+  const int result = ConvertDirectory(library.source, library.target, sink, &progress);
 
   EXPECT_EQ(result, CONVERT_ERR_OPEN_SOURCE);
+  EXPECT_FALSE(nativefiles::Exists(vanishing));
   EXPECT_EQ(sink.messages, std::vector<std::string>{FailureMessage(vanishing)});
-  EXPECT_EQ(drained, library.texts[0]);
+  EXPECT_EQ(nativefiles::Read(JoinPath(library.target, TextNameOf(library.listed[0]))), library.texts[0]);
   EXPECT_EQ(library.TargetEntries(), std::vector<std::string>{TextNameOf(library.listed[0])}) << "a text file appeared";
   EXPECT_EQ(nativefiles::Read(library.listed[2]), untouched);
 }
-
-#endif
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <windows.h>
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace testsupport {
@@ -198,10 +199,23 @@ TempDir::TempDir() {
   std::filesystem::path base;
   if (const char* env = std::getenv("PAGEWISP_TEST_TMP"); env && *env) base = env;
   else base = std::filesystem::temp_directory_path();
-  auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  std::filesystem::path dir = base / ("pagewisp-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-  std::filesystem::create_directories(dir);
-  path_ = dir.string();
+  std::filesystem::create_directories(base);
+  // Tests run as many processes at once, whose clocks can read alike (under Wine to 100 ns): the
+  // process's number tells them apart, and a folder that exists already is never shared.
+#ifdef _WIN32
+  const unsigned long process = GetCurrentProcessId();
+#else
+  const unsigned long process = static_cast<unsigned long>(::getpid());
+#endif
+  for (;;) {
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    std::filesystem::path dir = base / ("pagewisp-" + std::to_string(process) + "-" + std::to_string(stamp) + "-" +
+                                        std::to_string(counter++));
+    if (std::filesystem::create_directory(dir)) {
+      path_ = dir.string();
+      return;
+    }
+  }
 }
 
 TempDir::~TempDir() {

@@ -16,7 +16,7 @@
 #include "tests/ui/ui_harness_win.h"
 #include "ui/converter_dlg.h"
 #include "ui/framework/app_win.h"
-#include "ui/long_line_edit.h"
+#include "ui/readable/long_line_edit_win.h"
 #include "ui/resource.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <type_traits>
 
 #include "base/wide_text_win.h"
-#include "ui/framework/message_box_fit_win.h"
-#include "ui/framework/window_tree_win.h"
+#include "ui/readable/message_box_fit_win.h"
+#include "ui/window/window_tree_win.h"
 
 namespace {
 

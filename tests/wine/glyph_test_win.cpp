@@ -21,8 +21,8 @@
 #include "tests/wine/drawn_lines_win.h"
 #include "ui/converter_dlg.h"
 #include "ui/framework/app_win.h"
-#include "ui/framework/message_box_fit_win.h"
-#include "ui/framework/window_tree_win.h"
+#include "ui/readable/message_box_fit_win.h"
+#include "ui/window/window_tree_win.h"
 #include "ui/resource.h"
 
 namespace {

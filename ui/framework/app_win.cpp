@@ -4,8 +4,8 @@
 
 #include "base/wide_text_win.h"
 #include "ui/framework/dialog_win.h"
-#include "ui/framework/message_box_fit_win.h"
 #include "ui/framework/shell_rules.h"
+#include "ui/readable/readable_win.h"
 
 namespace {
 
@@ -27,11 +27,10 @@ std::wstring ModulePath() {
 }  // namespace
 
 CWinApp::CWinApp()
-    : m_hInstance(GetModuleHandleW(nullptr)), m_modulePath(ModulePath()),
-      m_displayName(DisplayNameFromModulePath(m_modulePath)) {
+    : m_hInstance(GetModuleHandleW(nullptr)), m_modulePath(ModulePath()) {
   g_application = this;
   m_host.resourceModule = m_hInstance;
-  m_host.displayName = m_displayName;
+  m_host.displayName = DisplayNameFromModulePath(m_modulePath);
   m_host.mainDialog = [this] { return m_pMainWnd; };
   m_host.dialogGone = [this](const CDialog* dialog) {
     if (m_pMainWnd == dialog) m_pMainWnd = nullptr;
@@ -49,8 +48,6 @@ CWinApp::~CWinApp() {
 BOOL CWinApp::InitInstance() { return TRUE; }
 
 int CWinApp::ExitInstance() { return 0; }
-
-std::string CWinApp::DisplayName() const { return WideToAnsi(m_displayName); }
 
 std::string CWinApp::HelpFilePath() const { return WideToAnsi(HelpFileFromModulePath(m_modulePath)); }
 
@@ -70,7 +67,7 @@ void CWinApp::WinHelp(ULONG_PTR data, UINT command) {
     if (m_pMainWnd && owner)
       m_pMainWnd->MessageBoxUtf8("启动帮助失败。");
     else
-      ReadableMessageBox(nullptr, L"启动帮助失败。", m_displayName, MB_OK);
+      ReadableMessageBox(nullptr, L"启动帮助失败。", m_host.displayName, MB_OK);
   }
 }
 

@@ -25,15 +25,11 @@ public:
   // Asks the help viewer for a topic of the help file; tells the user when it cannot be started.
   void WinHelp(ULONG_PTR data, UINT command = HELP_CONTEXT);
 
-  // The program file's name without folder and extension, as a wide string and in the process code page.
-  const std::wstring& DisplayNameWide() const { return m_displayName; }
-  std::string DisplayName() const;
   // The program's path with ".HLP" in place of its extension.
   std::string HelpFilePath() const;
 
   HINSTANCE m_hInstance;
   CDialog* m_pMainWnd = nullptr;  // cleared when that dialog's window goes away
-
 
 protected:
   // Starts the system help viewer; FALSE when it cannot be started.
@@ -41,8 +37,7 @@ protected:
 
 private:
   std::wstring m_modulePath;
-  std::wstring m_displayName;
-  DialogHost m_host;  // what the dialogs get of this application
+  DialogHost m_host;  // what the dialogs get of this application, the display name among it
 };
 
 // The application object, or nullptr when there is none.

@@ -1,19 +1,15 @@
 #include "ui/framework/data_exchange_win.h"
 
 #include "base/wide_text_win.h"
+#include "ui/window/window_tree_win.h"
 
 void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
   HWND control = pDX->Control(id);
   if (!control) return;
-  if (pDX->m_bSaveAndValidate) {
-    const int length = GetWindowTextLengthW(control);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(control, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    value = WideToAnsi(text);
-  } else {
+  if (pDX->m_bSaveAndValidate)
+    value = WideToAnsi(WindowText(control));
+  else
     SetWindowTextW(control, AnsiToWide(value).c_str());
-  }
 }
 
 void DDX_Check(CDataExchange* pDX, int id, BOOL& value) {

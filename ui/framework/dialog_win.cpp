@@ -5,8 +5,7 @@
 #include "base/wide_text_win.h"
 #include "ui/framework/data_exchange_win.h"
 #include "ui/framework/dialog_host_win.h"
-#include "ui/framework/dialog_template_win.h"
-#include "ui/framework/message_box_fit_win.h"
+#include "ui/readable/readable_win.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-// A single-line edit field that shows the start of a line too long for the system to lay out.
+// A single-line edit field that shows the start of a line too long for the system to lay out
+// (ShowLongLines, readable_win.h).
 //
 // Wine's edit control lays its line out with ScriptStringAnalyse, which gives up (E_INVALIDARG) on a
 // line of more than 255 script runs; the field then draws nothing at all, though it holds the whole
@@ -6,13 +7,10 @@
 // each make a run of their own. Where that happens, the field's own painting is replaced by a plain
 // drawing of the text from its first visible character; its text, and what reads it back, stay as
 // they are. Where the system lays the line out, as on Windows, the field paints itself as always.
-#ifndef PAGEWISP_UI_LONG_LINE_EDIT_H
-#define PAGEWISP_UI_LONG_LINE_EDIT_H
+#ifndef PAGEWISP_UI_READABLE_LONG_LINE_EDIT_WIN_H
+#define PAGEWISP_UI_READABLE_LONG_LINE_EDIT_WIN_H
 
 #include <windows.h>
-
-// Watches edit for the rest of its life. False when it cannot (the field then paints as before).
-bool ShowLongLines(HWND edit);
 
 // Whether the system can lay out edit's text in edit's font, as the field itself does.
 bool SystemLaysOutLine(HWND edit);

@@ -1,12 +1,15 @@
-#include "ui/framework/readable_font_win.h"
+#include "ui/readable/readable_font_win.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwchar>
 #include <iterator>
-#include <cstdlib>
+#include <vector>
 
-#include "ui/framework/gdi_win.h"
-#include "ui/framework/window_tree_win.h"
+#include "ui/readable/gdi_win.h"
+#include "ui/readable/readable_win.h"
+#include "ui/readable/wine_win.h"
+#include "ui/window/window_tree_win.h"
 
 namespace {
 
@@ -44,11 +47,6 @@ std::wstring ShownText(HWND window) {
 
 bool HasChinese(std::wstring_view text) {
   return std::any_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0x3400 && c <= 0x9FFF; });
-}
-
-bool UnderWine() {
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
 bool IsWholeCutFace(const wchar_t* face) {

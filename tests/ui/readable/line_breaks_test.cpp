@@ -1,6 +1,6 @@
 // Line breaks of message-box texts, with a measure of our own: a Latin character is 1 wide, a
 // Chinese one 2, as in a 9-point face.
-#include "ui/framework/line_breaks.h"
+#include "ui/readable/line_breaks.h"
 
 #include <gtest/gtest.h>
 

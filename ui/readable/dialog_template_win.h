@@ -1,8 +1,8 @@
 // Dialog templates as the resource compiler writes them (DLGTEMPLATE and DLGTEMPLATEEX, with their
 // items): read into plain values, and written again with another face, so that a dialog whose
 // face cannot show its texts can be made with one that can.
-#ifndef PAGEWISP_UI_FRAMEWORK_DIALOG_TEMPLATE_WIN_H
-#define PAGEWISP_UI_FRAMEWORK_DIALOG_TEMPLATE_WIN_H
+#ifndef PAGEWISP_UI_READABLE_DIALOG_TEMPLATE_WIN_H
+#define PAGEWISP_UI_READABLE_DIALOG_TEMPLATE_WIN_H
 
 #include <windows.h>
 
@@ -52,11 +52,5 @@ std::vector<DWORD> TemplateWithFace(std::span<const unsigned char> bytes, const 
 
 // The template templateId of module (a RT_DIALOG resource), or an empty span when there is none.
 std::span<const unsigned char> DialogResource(HINSTANCE module, UINT templateId);
-
-// The template with its face replaced by one that shows the template's texts when the face it names
-// does not. Empty when the template is fine as it is (or cannot be read); the dialog is then made from
-// the resource itself. Sizes stay in dialog units, so the layout follows the font the dialog gets, as
-// the template intends.
-std::vector<DWORD> ReadableDialogTemplate(HINSTANCE module, UINT templateId);
 
 #endif

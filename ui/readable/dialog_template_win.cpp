@@ -1,10 +1,11 @@
-#include "ui/framework/dialog_template_win.h"
+#include "ui/readable/dialog_template_win.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "ui/framework/gdi_win.h"
-#include "ui/framework/readable_font_win.h"
+#include "ui/readable/gdi_win.h"
+#include "ui/readable/readable_font_win.h"
+#include "ui/readable/readable_win.h"
 
 namespace {
 

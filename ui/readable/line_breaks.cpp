@@ -1,4 +1,4 @@
-#include "ui/framework/line_breaks.h"
+#include "ui/readable/line_breaks.h"
 
 namespace {
 

@@ -1,15 +1,17 @@
-#include "ui/framework/message_box_fit_win.h"
+#include "ui/readable/message_box_fit_win.h"
 
 #include <algorithm>
 #include <cwchar>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "ui/framework/gdi_win.h"
-#include "ui/framework/line_breaks.h"
-#include "ui/framework/readable_font_win.h"
-#include "ui/framework/window_tree_win.h"
+#include "ui/readable/gdi_win.h"
+#include "ui/readable/line_breaks.h"
+#include "ui/readable/readable_font_win.h"
+#include "ui/readable/readable_win.h"
+#include "ui/window/window_tree_win.h"
 
 UINT StaticTextFormat(LONG_PTR style) {
   UINT format = DT_WORDBREAK | DT_EXPANDTABS;

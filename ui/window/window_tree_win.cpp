@@ -1,4 +1,4 @@
-#include "ui/framework/window_tree_win.h"
+#include "ui/window/window_tree_win.h"
 
 std::vector<HWND> ChildWindows(HWND parent) {
   std::vector<HWND> windows;

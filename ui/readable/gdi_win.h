@@ -1,7 +1,7 @@
 // Owners of the GDI objects that the font code makes for a moment: a memory device context to
 // measure and draw in, and a font.
-#ifndef PAGEWISP_UI_FRAMEWORK_GDI_WIN_H
-#define PAGEWISP_UI_FRAMEWORK_GDI_WIN_H
+#ifndef PAGEWISP_UI_READABLE_GDI_WIN_H
+#define PAGEWISP_UI_READABLE_GDI_WIN_H
 
 #include <windows.h>
 

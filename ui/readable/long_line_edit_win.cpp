@@ -1,4 +1,4 @@
-#include "ui/long_line_edit.h"
+#include "ui/readable/long_line_edit_win.h"
 
 #include <commctrl.h>
 #include <usp10.h>
@@ -6,19 +6,15 @@
 #include <algorithm>
 #include <string>
 
+#include "ui/readable/readable_win.h"
+#include "ui/window/window_tree_win.h"
+
 namespace {
 
 constexpr UINT_PTR kSubclassId = 0x5057;  // any number unique among this field's subclasses
 
 // More characters than the widest field shows in any font: the rest is never drawn.
 constexpr std::size_t kDrawnCharacters = 1024;
-
-std::wstring TextOf(HWND edit) {
-  const int length = GetWindowTextLengthW(edit);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), length + 1)));
-  return text;
-}
 
 // The field's background, colours and font as its own painting gets them from the dialog.
 HBRUSH PrepareColours(HWND edit, HDC dc) {
@@ -41,7 +37,7 @@ void PaintLine(HWND edit, HDC dc) {
   RECT format = client;
   SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
   // For a single line this is the first character shown (the field scrolls by characters).
-  const std::wstring text = TextOf(edit);
+  const std::wstring text = WindowText(edit);
   const std::size_t first =
       std::min(text.size(), static_cast<std::size_t>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)));
   const std::size_t count = std::min(text.size() - first, kDrawnCharacters);
@@ -106,7 +102,7 @@ LRESULT CALLBACK LongLineProc(HWND edit, UINT message, WPARAM wParam, LPARAM lPa
 }  // namespace
 
 bool SystemLaysOutLine(HWND edit) {
-  const std::wstring text = TextOf(edit);
+  const std::wstring text = WindowText(edit);
   if (text.empty()) return true;
   HDC dc = GetDC(edit);
   if (!dc) return true;

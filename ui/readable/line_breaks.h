@@ -2,8 +2,8 @@
 // Chinese character and a Latin word, after a space, a path separator or a word's hyphen; never inside
 // a Latin word, never before closing punctuation (，。！？、；：）」』 and the like) and never after
 // opening punctuation (（「『 and the like). Kept apart from the window code so it can be checked alone.
-#ifndef PAGEWISP_UI_FRAMEWORK_LINE_BREAKS_H
-#define PAGEWISP_UI_FRAMEWORK_LINE_BREAKS_H
+#ifndef PAGEWISP_UI_READABLE_LINE_BREAKS_H
+#define PAGEWISP_UI_READABLE_LINE_BREAKS_H
 
 #include <cstddef>
 #include <functional>

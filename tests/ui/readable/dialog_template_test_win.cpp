@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/framework/dialog_template_win.h"
+#include "ui/readable/dialog_template_win.h"
 
 namespace {
 

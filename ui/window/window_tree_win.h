@@ -1,7 +1,7 @@
-// The windows below a window, and what each shows, for code that looks at or changes every control
-// of a dialog.
-#ifndef PAGEWISP_UI_FRAMEWORK_WINDOW_TREE_WIN_H
-#define PAGEWISP_UI_FRAMEWORK_WINDOW_TREE_WIN_H
+// The windows below a window, and what each shows: how every layer of the desktop program reads a
+// window's text, and what code that looks at or changes every control of a dialog starts from.
+#ifndef PAGEWISP_UI_WINDOW_WINDOW_TREE_WIN_H
+#define PAGEWISP_UI_WINDOW_WINDOW_TREE_WIN_H
 
 #include <windows.h>
 

@@ -1,0 +1,144 @@
+// The temporary file a text is written into: private while written, given its final mode and owner
+// through its descriptor alone, never renamed over a FIFO, and a full cleanup table said for what it is.
+#include "jobs/temporary_target.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "jobs/book_task.h"
+#include "jobs/interrupt_cleanup.h"
+#include "tests/jobs/native_files.h"
+#include "tests/support/ebk2_builder.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using nativefiles::kSeparator;
+
+class TemporaryTargetTest : public ::testing::Test {
+protected:
+  std::string At(const std::string& name) const { return dir_.path() + kSeparator + name; }
+  testsupport::TempDir dir_;
+};
+
+// Holds every slot of the interrupt cleanup table while alive.
+class FullCleanupTable {
+public:
+  explicit FullCleanupTable(const std::string& path) {
+    for (int slot; (slot = RegisterTemporaryFile(path.c_str())) >= 0;) slots_.push_back(slot);
+  }
+  ~FullCleanupTable() {
+    for (const int slot : slots_) ReleaseTemporaryFile(slot);
+  }
+  FullCleanupTable(const FullCleanupTable&) = delete;
+  FullCleanupTable& operator=(const FullCleanupTable&) = delete;
+  std::size_t size() const { return slots_.size(); }
+
+private:
+  std::vector<int> slots_;
+};
+
+// It used to come out as "name too long".
+TEST_F(TemporaryTargetTest, FullCleanupTableIsReportedAsSuchAndCreatesNothing) {
+  const std::string book = At("a.ebk2");
+  nativefiles::Write(book, nativefiles::BookOf("甲"));
+  const FullCleanupTable full(At("never-created"));
+  ASSERT_EQ(full.size(), static_cast<std::size_t>(kTemporarySlots));
+
+  {
+    const TemporaryTarget temporary(At("a.txt"));
+    EXPECT_TRUE(temporary.cleanupTableFull());
+    EXPECT_NE(temporary.error(), 0);
+    EXPECT_FALSE(nativefiles::Exists(temporary.path()));
+  }
+  const BookOutcome outcome = RunBookTask(RunBook{book, At("a.txt")}, BookTaskSettings{});
+  EXPECT_EQ(outcome.status, BookStatus::Failed);
+  EXPECT_EQ(outcome.refusal, TargetRefusal::CleanupTableFull);
+  EXPECT_FALSE(nativefiles::Exists(At("a.txt")));
+}
+
+#ifndef _WIN32
+
+struct stat LinkStatOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  return info;
+}
+
+// Another user who may read the folder must not read the text while it is written, whatever the umask.
+TEST_F(TemporaryTargetTest, TemporaryFileIsThisUsersAloneWhileWrittenEvenWithAnOpenUmask) {
+  const mode_t umask = ::umask(0);
+  const TemporaryTarget temporary(At("a.txt"));
+  ::umask(umask);
+  ASSERT_EQ(temporary.error(), 0);
+  EXPECT_EQ(LinkStatOf(temporary.path()).st_mode & 07777, 0600u);
+}
+
+// In a folder another user may write, that user can rename the temporary file away and put a link to
+// any file in its place before the text is committed: what the text keeps of the file it replaces must
+// go to the open file, never to whatever the temporary name leads to by then.
+TEST_F(TemporaryTargetTest, ModeAndOwnerOfTheReplacedTextGoToTheOpenFileNotToWhatItsNameLeadsTo) {
+  const bool root = ::geteuid() == 0;
+  const std::string target = At("a.txt");
+  nativefiles::Write(target, "older text");
+  ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
+  if (root) {
+    ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+  }
+  const std::string victim = At("victim");
+  nativefiles::Write(victim, "any file");
+  ASSERT_EQ(::chmod(victim.c_str(), 0640), 0);
+  const struct stat victimBefore = LinkStatOf(victim);
+
+  TemporaryTarget temporary(target);
+  ASSERT_EQ(temporary.error(), 0);
+  ASSERT_GE(std::fputs("the text", temporary.stream()), 0);
+  const std::string movedAway = At("moved-away");
+  ASSERT_EQ(::rename(temporary.path().c_str(), movedAway.c_str()), 0);
+  ASSERT_EQ(::symlink(victim.c_str(), temporary.path().c_str()), 0);
+
+  [[maybe_unused]] const CommitResult committed = temporary.Commit();
+
+  const struct stat victimAfter = LinkStatOf(victim);
+  EXPECT_EQ(victimAfter.st_mode, victimBefore.st_mode);
+  EXPECT_EQ(victimAfter.st_uid, victimBefore.st_uid);
+  EXPECT_EQ(victimAfter.st_gid, victimBefore.st_gid);
+  EXPECT_EQ(nativefiles::Read(victim), "any file");
+  // The text itself got them, where it went.
+  const struct stat text = LinkStatOf(movedAway);
+  EXPECT_EQ(text.st_mode & 07777, 0604u);
+  if (root) {
+    EXPECT_EQ(text.st_uid, 65534u);
+    EXPECT_EQ(text.st_gid, 65534u);
+  }
+}
+
+// The name was checked when the book started; it may lead to a FIFO by the time the text is whole.
+TEST_F(TemporaryTargetTest, NameThatBecameAFifoIsLeftAsItIsAtCommit) {
+  const std::string target = At("a.txt");
+  std::string temporaryPath;
+  {
+    TemporaryTarget temporary(target);
+    ASSERT_EQ(temporary.error(), 0);
+    temporaryPath = temporary.path();
+    ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0);
+
+    const CommitResult committed = temporary.Commit();
+
+    EXPECT_FALSE(committed.Done());
+    EXPECT_EQ(committed.refused.kind, PathKind::Fifo);
+    EXPECT_TRUE(S_ISFIFO(LinkStatOf(target).st_mode));
+  }
+  EXPECT_FALSE(nativefiles::Exists(temporaryPath));
+}
+
+#endif
+
+}  // namespace
