@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 bool PathExists(const std::string& path);
 // True when path is a folder (links followed).
@@ -15,7 +16,8 @@ bool IsLink(const std::string& path);
 bool MakeDirectories(const std::string& folder);
 // The same, saying why not: 0 when folder exists afterwards, else the error of the creation that
 // failed (errno; GetLastError() on Windows), with that folder (folder itself or one above it) in failedAt.
-int CreateFolders(const std::string& folder, std::string& failedAt);
+// made, when given, gets each folder this call created, the highest first.
+int CreateFolders(const std::string& folder, std::string& failedAt, std::vector<std::string>* made = nullptr);
 
 // True when error says the disk (or the user's quota on it) is full.
 bool IsDiskFull(int error);

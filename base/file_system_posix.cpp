@@ -33,17 +33,24 @@ bool MakeDirectories(const std::string& folder) {
   return CreateFolders(folder, failedAt) == 0;
 }
 
-int CreateFolders(const std::string& folder, std::string& failedAt) {
+int CreateFolders(const std::string& folder, std::string& failedAt, std::vector<std::string>* made) {
   failedAt = folder;
   if (folder.empty()) return ENOENT;
-  if (::mkdir(folder.c_str(), 0777) == 0) return 0;
+  if (::mkdir(folder.c_str(), 0777) == 0) {
+    if (made != nullptr) made->push_back(folder);
+    return 0;
+  }
   const int error = errno;
   if (error == ENOENT) {
     const std::string parent = ParentFolder(folder);
     if (parent.empty() || parent == folder) return error;
-    if (const int above = CreateFolders(parent, failedAt); above != 0) return above;
+    if (const int above = CreateFolders(parent, failedAt, made); above != 0) return above;
     failedAt = folder;
-    if (::mkdir(folder.c_str(), 0777) == 0 || IsFolder(folder)) return 0;
+    if (::mkdir(folder.c_str(), 0777) == 0) {
+      if (made != nullptr) made->push_back(folder);
+      return 0;
+    }
+    if (IsFolder(folder)) return 0;
     return errno;
   }
   // An existing folder is what was asked for; an existing file in its place is not.

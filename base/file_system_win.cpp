@@ -31,17 +31,24 @@ bool MakeDirectories(const std::string& folder) {
   return CreateFolders(folder, failedAt) == 0;
 }
 
-int CreateFolders(const std::string& folder, std::string& failedAt) {
+int CreateFolders(const std::string& folder, std::string& failedAt, std::vector<std::string>* made) {
   failedAt = folder;
   if (folder.empty()) return ERROR_PATH_NOT_FOUND;
-  if (CreateDirectoryA(folder.c_str(), nullptr)) return 0;
+  if (CreateDirectoryA(folder.c_str(), nullptr)) {
+    if (made != nullptr) made->push_back(folder);
+    return 0;
+  }
   const int error = static_cast<int>(GetLastError());
   if (error == ERROR_PATH_NOT_FOUND) {
     const std::string parent = ParentFolder(folder);
     if (parent.empty() || parent == folder) return error;
-    if (const int above = CreateFolders(parent, failedAt); above != 0) return above;
+    if (const int above = CreateFolders(parent, failedAt, made); above != 0) return above;
     failedAt = folder;
-    if (CreateDirectoryA(folder.c_str(), nullptr) || IsFolder(folder)) return 0;
+    if (CreateDirectoryA(folder.c_str(), nullptr)) {
+      if (made != nullptr) made->push_back(folder);
+      return 0;
+    }
+    if (IsFolder(folder)) return 0;
     return static_cast<int>(GetLastError());
   }
   if (IsFolder(folder)) return 0;

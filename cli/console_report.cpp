@@ -104,6 +104,16 @@ void ConsoleReport::Finished(std::size_t finishedCount, std::size_t total, const
   progressWidth_ = std::max(width, progressWidth_);
 }
 
+std::string ConsoleReport::ConvertedLine(const PlannedBook& book) const {
+  const std::string target = settings_.toStandardOutput ? "standard output" : EscapeName(book.target);
+  return EscapeName(book.source) + " -> " + target;
+}
+
+std::string ConsoleReport::InPlaceLine(std::size_t, const PlannedBook& book) {
+  if (settings_.verbosity != Verbosity::Verbose || settings_.test || settings_.toStandardOutput) return {};
+  return ConvertedLine(book);
+}
+
 void ConsoleReport::Delivered(std::size_t, const PlannedBook& book, const BookOutcome& outcome) {
   const bool verbose = settings_.verbosity == Verbosity::Verbose;
   const std::string source = EscapeName(book.source);
@@ -111,7 +121,7 @@ void ConsoleReport::Delivered(std::size_t, const PlannedBook& book, const BookOu
   switch (outcome.status) {
     case BookStatus::Converted:
       ++converted_;
-      if (verbose) Line(source + " -> " + target);
+      if (verbose) Line(ConvertedLine(book));
       Warn(book, outcome);
       return;
     case BookStatus::Tested:
@@ -161,9 +171,9 @@ void ConsoleReport::Warn(const PlannedBook& book, const BookOutcome& outcome) {
   if (const std::string note = ReplacementNote(outcome.details); !note.empty()) Line(ErrorLine(book.source, note));
 }
 
-void ConsoleReport::Finish(std::size_t total, std::size_t notTried, const std::string& firstNotTried) {
+void ConsoleReport::Finish(std::size_t total, std::size_t notTried, const std::string& firstNotTried, StopCause cause) {
   ClearProgress();
-  if (settings_.verbosity == Verbosity::Quiet && diskFullError_ == 0) return;
+  if (settings_.verbosity == Verbosity::Quiet && cause != StopCause::DiskFull) return;
   const auto count = [](std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
   };
@@ -180,10 +190,20 @@ void ConsoleReport::Finish(std::size_t total, std::size_t notTried, const std::s
     for (const std::string& failure : failures_) std::fprintf(err_, "  %s\n", failure.c_str());
   }
   std::string why;
-  if (diskFullError_ != 0) {
-    why = "stopped: the disk filled (" + SystemErrorText(diskFullError_) + "); the texts written are whole";
-  } else if (notTried > 0) {
-    why = "stopped after the first failure (--fail-fast)";
+  switch (cause) {
+    case StopCause::DiskFull:
+      why = "stopped: the disk filled (" + SystemErrorText(diskFullError_) + "); the texts written are whole";
+      break;
+    case StopCause::FailFast:
+      why = "stopped after the first failure (--fail-fast)";
+      break;
+    case StopCause::StopRequest:
+      why = "stopped on request";
+      break;
+    case StopCause::None:
+      // Nothing said why: the count alone, never a cause that was not it.
+      if (notTried > 0) why = "stopped";
+      break;
   }
   if (!why.empty()) {
     if (notTried > 0) why += "; " + count(notTried, "book", "books") + " not tried, from " + EscapeName(firstNotTried) + " on";

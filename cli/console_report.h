@@ -14,6 +14,14 @@
 #include "cli/target_folders.h"
 #include "jobs/book_run.h"
 
+// Why a run left books untried, as the closing line names it.
+enum class StopCause {
+  None,         // nothing stopped the run early
+  DiskFull,     // a text could not be written for lack of space
+  FailFast,     // --fail-fast after the first failure
+  StopRequest,  // the run was asked to stop
+};
+
 struct ReportSettings {
   Verbosity verbosity = Verbosity::Normal;
   bool progressLine = false;  // rewrite one status line in place (standard error is a terminal)
@@ -33,11 +41,13 @@ public:
   void UseTargetFolders(const TargetFolders& folders) { folders_ = &folders; }
   // A book finished (in any order): moves the progress line on.
   void Finished(std::size_t finishedCount, std::size_t total, const PlannedBook& book) override;
+  // With -v, the "BOOK -> TEXT" line of a book whose text is about to be put in place.
+  std::string InPlaceLine(std::size_t index, const PlannedBook& book) override;
   // Book's outcome, in the books' order.
   void Delivered(std::size_t index, const PlannedBook& book, const BookOutcome& outcome) override;
-  // After the run: clears the progress line and sums up. notTried: books never started after a
-  // failure with --fail-fast or a full disk (the first of them is firstNotTried).
-  void Finish(std::size_t total, std::size_t notTried, const std::string& firstNotTried);
+  // After the run: clears the progress line and sums up. notTried: books never started (the first of
+  // them is firstNotTried), for the reason cause says.
+  void Finish(std::size_t total, std::size_t notTried, const std::string& firstNotTried, StopCause cause);
 
   bool AnyFailure() const { return !failures_.empty(); }
 
@@ -45,6 +55,7 @@ private:
   void Line(const std::string& line);
   // What the book's text lost without failing (U+FFFD for UTF-16 that is not well formed), unless -q.
   void Warn(const PlannedBook& book, const BookOutcome& outcome);
+  std::string ConvertedLine(const PlannedBook& book) const;
   void ClearProgress();
 
   std::FILE* err_;

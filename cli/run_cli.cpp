@@ -81,17 +81,26 @@ int Convert(CliOptions options, std::FILE* out, std::FILE* err, bool outClosed) 
   report.UseTargetFolders(folders);
   if (!options.test && !options.ToStandardOutput()) {
     outputFolders.insert(outputFolders.end(), plan.folders.begin(), plan.folders.end());
-    for (const FolderFailure& failure : folders.Make(outputFolders)) report.FolderFailed(failure);
+    for (const FolderFailure& failure : folders.Make(outputFolders, options.sync)) report.FolderFailed(failure);
   }
 
   const std::size_t total = plan.books.size();
-  std::size_t started = 0;
+  RunSummary summary;
   // With --fail-fast an unlistable folder stops the run before its first book.
   if (!(options.failFast && report.AnyFailure())) {
     BookRun run(RunOptionsOf(options, out), report);
-    started = run.Run(plan.books).started;
+    summary = run.Run(plan.books);
   }
-  report.Finish(total, total - started, started < total ? plan.books[started].source : std::string());
+  const std::size_t started = summary.started;
+  StopCause cause = StopCause::None;
+  if (summary.diskFull) {
+    cause = StopCause::DiskFull;
+  } else if (started < total && options.failFast && report.AnyFailure()) {
+    cause = StopCause::FailFast;
+  } else if (started < total && summary.stopRequested) {
+    cause = StopCause::StopRequest;
+  }
+  report.Finish(total, total - started, started < total ? plan.books[started].source : std::string(), cause);
   return report.AnyFailure() ? kExitFailed : kExitOk;
 }
 

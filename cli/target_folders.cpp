@@ -2,6 +2,7 @@
 
 #include "base/file_system.h"
 #include "base/path_rules.h"
+#include "base/temporary_file.h"
 
 const FolderFailure* TargetFolders::Below(const std::string& path) const {
   for (const FolderFailure& failure : failures_) {
@@ -11,13 +12,22 @@ const FolderFailure* TargetFolders::Below(const std::string& path) const {
   return nullptr;
 }
 
-std::vector<FolderFailure> TargetFolders::Make(const std::vector<std::string>& folders) {
+std::vector<FolderFailure> TargetFolders::Make(const std::vector<std::string>& folders, bool toDisk) {
   const std::size_t before = failures_.size();
   for (const std::string& folder : folders) {
     if (Below(folder) != nullptr) continue;
     FolderFailure failure;
     failure.folder = folder;
-    failure.systemError = CreateFolders(folder, failure.failedAt);
+    std::vector<std::string> made;
+    failure.systemError = CreateFolders(folder, failure.failedAt, &made);
+    for (const std::string& madeFolder : made) {
+      if (!toDisk || failure.systemError != 0) break;
+      // A folder whose entry cannot be made durable fails as one that could not be made.
+      if (const int error = temporary_file::FlushFolderOf(madeFolder); error != 0) {
+        failure.failedAt = madeFolder;
+        failure.systemError = error;
+      }
+    }
     if (failure.systemError != 0) failures_.push_back(std::move(failure));
   }
   return {failures_.begin() + static_cast<std::ptrdiff_t>(before), failures_.end()};

@@ -1,6 +1,8 @@
 #include "jobs/book_run.h"
 
 #include <algorithm>
+#include <new>
+#include <optional>
 #include <utility>
 
 #include "jobs/folder_walk.h"
@@ -30,6 +32,32 @@ private:
   RunObserver& observer_;
 };
 
+// A book whose conversion ran out of memory outside the engine (which reports its own) fails as
+// the engine's own shortage does; whatever it had begun was removed by the destructors.
+BookOutcome OutOfMemory() {
+  BookOutcome outcome;
+  outcome.status = BookStatus::Failed;
+  outcome.details.result = CONVERT_ERR_MEMORY;
+  outcome.details.fault = ConvertFault::OutOfMemory;
+  return outcome;
+}
+
+// The run's lines are shown to the interrupt handler while they live, and taken back in a step of
+// its own, so the handler never reads them once freed, however the run ends.
+class ShownToInterrupt {
+public:
+  explicit ShownToInterrupt(InPlaceLines& lines) {
+    InterruptHold hold;
+    ShowInPlaceLines(&lines);
+  }
+  ~ShownToInterrupt() {
+    InterruptHold hold;
+    ShowInPlaceLines(nullptr);
+  }
+  ShownToInterrupt(const ShownToInterrupt&) = delete;
+  ShownToInterrupt& operator=(const ShownToInterrupt&) = delete;
+};
+
 }  // namespace
 
 BookRun::BookRun(RunOptions options, RunObserver& observer) : options_(std::move(options)), observer_(observer) {}
@@ -50,28 +78,51 @@ RunSummary BookRun::Run(std::vector<RunBook>& books) {
   const BookTaskSettings& settings = options_.book;
   const bool writesFiles = !settings.test && settings.standardOutput == nullptr;
   if (writesFiles && options_.distinctTargets) AssignTargets(books);
-  if (options_.cleanUpOnInterrupt) InstallInterruptCleanup(options_.programName, books.size());
+  InPlaceLines inPlaceLines(options_.cleanUpOnInterrupt ? books.size() : 0);
+  std::optional<ShownToInterrupt> shown;
+  if (options_.cleanUpOnInterrupt) {
+    InstallInterruptCleanup(options_.programName, books.size());
+    shown.emplace(inPlaceLines);
+  }
   // Each book in flight holds a slot of the interrupt cleanup table.
   const unsigned workers = std::min(options_.workers, static_cast<unsigned>(kTemporarySlots));
   const std::size_t total = books.size();
   summary.started = RunInOrder<BookOutcome>(
       total, workers,
       [&](std::size_t i) {
-        observer_.Starting(i, total);
         CountStartedBook();
-        BookOutcome outcome = RunBookTask(books[i], settings);
-        CountFinishedBook(outcome.status == BookStatus::Converted || outcome.status == BookStatus::Tested);
+        BookOutcome outcome;
+        bool placed = false;
+        try {
+          observer_.Starting(i, total);
+          if (options_.cleanUpOnInterrupt && writesFiles) inPlaceLines.Set(i, observer_.InPlaceLine(i, books[i]));
+          outcome = RunBookTask(books[i], settings, [&] {
+            CountPlacedText(i);
+            placed = true;
+          });
+        } catch (const std::bad_alloc&) {
+          outcome = OutOfMemory();
+        }
+        if (!placed) CountFinishedBook(outcome.status == BookStatus::Converted || outcome.status == BookStatus::Tested);
         return outcome;
       },
       [&](const BookOutcome& outcome) {
         if (outcome.DiskFull()) return true;
         return options_.stop == StopPolicy::AtFirstFailure && outcome.IsFailure();
       },
-      [&](std::size_t finishedCount, std::size_t i) { observer_.Finished(finishedCount, total, books[i]); },
+      [&](std::size_t finishedCount, std::size_t i) {
+        std::optional<InterruptHold> printing;
+        if (options_.cleanUpOnInterrupt) printing.emplace(/*printing=*/true);
+        observer_.Finished(finishedCount, total, books[i]);
+      },
       [&](std::size_t i, BookOutcome&& outcome) {
         if (outcome.IsFailure() && summary.firstFailure == CONVERT_OK) summary.firstFailure = outcome.details.result;
         if (outcome.DiskFull()) summary.diskFull = true;
+        // Its line and its mark are one step for an interrupt, which prints the lines not printed.
+        std::optional<InterruptHold> printing;
+        if (options_.cleanUpOnInterrupt) printing.emplace(/*printing=*/true);
         observer_.Delivered(i, books[i], outcome);
+        if (options_.cleanUpOnInterrupt) inPlaceLines.Printed(i);
       },
       [&] { return !StopRequested() && !observer_.StopRequested(); });
   summary.stopRequested = StopRequested() || observer_.StopRequested();

@@ -48,6 +48,12 @@ public:
   virtual void Finished(std::size_t finishedCount, std::size_t total, const RunBook& book) {
     (void)finishedCount; (void)total; (void)book;
   }
+  // On the thread converting book index, before its text is put in place: the line Delivered will
+  // print for it once converted, which an interrupt prints instead when it comes first (empty: none).
+  virtual std::string InPlaceLine(std::size_t index, const RunBook& book) {
+    (void)index; (void)book;
+    return {};
+  }
   // On the thread that called Run, in the books' order. book.target is the file written.
   virtual void Delivered(std::size_t index, const RunBook& book, const BookOutcome& outcome) {
     (void)index; (void)book; (void)outcome;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/file_system.h"
+#include "jobs/interrupt_cleanup.h"
 #include "jobs/temporary_target.h"
 
 namespace {
@@ -68,7 +69,7 @@ bool BookOutcome::DiskFull() const {
          IsDiskFull(details.systemError);
 }
 
-BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings) {
+BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings, const std::function<void()>& placed) {
   const bool toFile = !settings.test && settings.standardOutput == nullptr;
   PathEntry entry;
   if (toFile) {
@@ -114,7 +115,12 @@ BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings) {
                                  settings.test ? BookStatus::Tested : BookStatus::Converted);
   if (!temporary || !PutsInPlace(outcome, settings, book.target)) return outcome;
 
-  const CommitResult committed = temporary->Commit(settings.toDisk);
+  CommitResult committed;
+  {
+    InterruptHold hold;  // the rename inside Commit and the count below are one step
+    committed = temporary->Commit(settings.toDisk);
+    if (committed.Done() && outcome.status == BookStatus::Converted && placed) placed();
+  }
   // A failed book stays failed for its own reason, whether or not its text could be put in place.
   if (committed.Done() || outcome.status == BookStatus::Failed) return outcome;
   // The name came to lead to a device or a FIFO while the book was converted.

@@ -5,6 +5,7 @@
 #define PAGEWISP_JOBS_BOOK_TASK_H
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "base/path_kind.h"
@@ -62,6 +63,9 @@ struct BookOutcome {
   bool DiskFull() const;
 };
 
-BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings);
+// placed, when given, is called when the book's converted text was renamed into place, in the same
+// InterruptHold as the rename, so an interrupt finds the text both in place and counted or neither.
+BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings,
+                        const std::function<void()>& placed = {});
 
 #endif

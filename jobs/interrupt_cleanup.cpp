@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -24,7 +25,12 @@ struct Slot {
 
 Slot g_slots[kTemporarySlots];
 std::atomic<int> g_stepsUnderWay{0};
+std::atomic<int> g_printsUnderWay{0};
 std::atomic<bool> g_ending{false};
+std::atomic<InPlaceLines*> g_inPlaceLines{nullptr};
+static_assert(std::atomic<unsigned char>::is_always_lock_free && std::atomic<InPlaceLines*>::is_always_lock_free);
+// Holds nested on one thread count once: only the outermost may wait for the end.
+thread_local int t_stepDepth = 0;
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 // For the handler's closing line.
@@ -61,15 +67,20 @@ const char* Decimal(std::size_t value, char (&buffer)[24]) {
 
 namespace interrupt_detail {
 
-void EnterStep() {
-  g_stepsUnderWay.fetch_add(1);
+void EnterStep(bool printing) {
+  if (!printing && t_stepDepth++ > 0) return;
+  std::atomic<int>& underWay = printing ? g_printsUnderWay : g_stepsUnderWay;
+  underWay.fetch_add(1);
   if (g_ending.load()) {
-    g_stepsUnderWay.fetch_sub(1);
+    underWay.fetch_sub(1);
     WaitForTheEnd();
   }
 }
 
-void LeaveStep() { g_stepsUnderWay.fetch_sub(1); }
+void LeaveStep(bool printing) {
+  if (!printing && --t_stepDepth > 0) return;
+  (printing ? g_printsUnderWay : g_stepsUnderWay).fetch_sub(1);
+}
 
 void RemoveEveryRegisteredFile(void (*remove)(const char* path)) {
   g_ending.store(true);
@@ -77,6 +88,21 @@ void RemoveEveryRegisteredFile(void (*remove)(const char* path)) {
   }
   for (Slot& slot : g_slots) {
     if (slot.state.load() == kLive) remove(slot.path);
+  }
+}
+
+void WaitForPrinting() {
+  while (g_printsUnderWay.load() > 0) {
+  }
+}
+
+void WriteInPlaceLines(void (*write)(const char* text, std::size_t length)) {
+  const InPlaceLines* lines = g_inPlaceLines.load();
+  if (lines == nullptr) return;
+  for (std::size_t i = 0; i < lines->size(); ++i) {
+    if (!lines->PlacedUnprinted(i)) continue;
+    write(lines->Line(i).data(), lines->Line(i).size());
+    write("\n", 1);
   }
 }
 
@@ -110,6 +136,28 @@ void CountFinishedBook(bool converted) {
   if (converted) g_converted.fetch_add(1, std::memory_order_relaxed);
   g_finished.fetch_add(1, std::memory_order_relaxed);
 }
+
+void CountPlacedText(std::size_t book) {
+  if (InPlaceLines* lines = g_inPlaceLines.load(); lines != nullptr && book < lines->size()) lines->Placed(book);
+  CountFinishedBook(true);
+}
+
+InPlaceLines::InPlaceLines(std::size_t books)
+    : books_(books), lines_(books), state_(std::make_unique<std::atomic<unsigned char>[]>(books)) {}
+
+void InPlaceLines::Set(std::size_t book, std::string line) { lines_[book] = std::move(line); }
+
+void InPlaceLines::Placed(std::size_t book) {
+  if (!lines_[book].empty()) state_[book].store(kInPlace);
+}
+
+void InPlaceLines::Printed(std::size_t book) {
+  state_[book].store(kPrinted);
+  // Inside a printing hold the handler reads no line, so the memory can go: only lines waiting stay.
+  std::string().swap(lines_[book]);
+}
+
+void ShowInPlaceLines(InPlaceLines* lines) { g_inPlaceLines.store(lines); }
 
 int RegisterTemporaryFile(const char* path) {
   const std::size_t length = std::strlen(path);

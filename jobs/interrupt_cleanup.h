@@ -3,7 +3,11 @@
 #ifndef PAGEWISP_JOBS_INTERRUPT_CLEANUP_H
 #define PAGEWISP_JOBS_INTERRUPT_CLEANUP_H
 
+#include <atomic>
 #include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
 
 inline constexpr int kExitInterrupted = 130;  // SIGINT, Ctrl-C
 inline constexpr int kExitTerminated = 143;   // SIGTERM; on Windows Ctrl-Break and closing the console
@@ -19,9 +23,39 @@ inline constexpr int kTemporarySlots = 64;
 // totalBooks got, from the counts below.
 void InstallInterruptCleanup(const char* programName = nullptr, std::size_t totalBooks = 0);
 
-// The run's progress, for that line: a book starts; a book ends (converted: its text is in place).
+// The run's progress, for that line: a book starts; a book ends (converted: its text is in place,
+// or on standard output). A text renamed into place is counted by CountPlacedText instead, inside
+// the InterruptHold of its rename, so the handler never finds a text in place that it does not count.
 void CountStartedBook();
 void CountFinishedBook(bool converted);
+void CountPlacedText(std::size_t book);
+
+// With -v the caller prints a line for each text in place, in the books' order, so a text can be in
+// place while its line waits for an earlier book. An interrupt prints those lines itself: the line of
+// each book is set before its text is placed, and marked printed inside a printing InterruptHold.
+// The run owns the table and shows it to the handler (null: none) inside an InterruptHold.
+class InPlaceLines {
+public:
+  explicit InPlaceLines(std::size_t books);
+  InPlaceLines(const InPlaceLines&) = delete;
+  InPlaceLines& operator=(const InPlaceLines&) = delete;
+
+  void Set(std::size_t book, std::string line);  // before its text is placed; empty: no line
+  void Placed(std::size_t book);                  // by CountPlacedText, in the rename's hold
+  void Printed(std::size_t book);                 // the caller printed it, inside a printing hold (frees it)
+
+  // For the handler: plain reads of memory written before the state said so.
+  std::size_t size() const { return books_; }
+  bool PlacedUnprinted(std::size_t book) const { return state_[book].load() == kInPlace; }
+  const std::string& Line(std::size_t book) const { return lines_[book]; }
+
+private:
+  enum : unsigned char { kNone = 0, kInPlace = 1, kPrinted = 2 };
+  std::size_t books_;
+  std::vector<std::string> lines_;
+  std::unique_ptr<std::atomic<unsigned char>[]> state_;
+};
+void ShowInPlaceLines(InPlaceLines* lines);
 
 // Registers path, which is about to be created or was created by this process. Returns the slot to
 // release, or one of the two failures below (the caller must not create the file then).
@@ -33,16 +67,20 @@ inline constexpr int kCleanupTableFull = -2;  // every one of the kTemporarySlot
 void ReleaseTemporaryFile(int slot);
 
 // While alive, an interrupt waits: creating a file and registering it, or renaming it and releasing
-// it, happen as one step for the handler, whichever thread it runs on.
+// it, happen as one step for the handler, whichever thread it runs on. Holds nest on one thread.
+// A printing hold covers a line printed and marked printed: the handler removes the files without
+// waiting for it (a terminal may block a write), and waits for it only before its own lines.
 class InterruptHold {
 public:
-  InterruptHold();
+  explicit InterruptHold(bool printing = false);
   ~InterruptHold();
   InterruptHold(const InterruptHold&) = delete;
   InterruptHold& operator=(const InterruptHold&) = delete;
 
 private:
-  [[maybe_unused]] unsigned char saved_[128] = {};  // the thread's previous signal mask on POSIX
+  bool printing_;
+  // The thread's previous signal mask on POSIX, a sigset_t, which needs its alignment.
+  alignas(std::max_align_t) [[maybe_unused]] unsigned char saved_[128] = {};
 };
 
 // The table behind the functions above, for the POSIX and Windows sides of the handler. Everything here
@@ -52,11 +90,17 @@ namespace interrupt_detail {
 // A thread between creating a file and registering it (or renaming and releasing it) is inside a
 // critical step; the handler waits for every such step to end before it removes files. A step that
 // starts once the handler runs never ends: the handler ends the process.
-void EnterStep();
-void LeaveStep();
+void EnterStep(bool printing = false);
+void LeaveStep(bool printing = false);
 
 // Called by the handler: waits for the steps under way, then calls remove on every registered path.
 void RemoveEveryRegisteredFile(void (*remove)(const char* path));
+
+// Called by the handler after the files are gone, before it writes anything: waits for the printing
+// steps under way (a line half written by the caller would take the handler's first words).
+void WaitForPrinting();
+// Then: passes each line of a text in place that the caller has not printed, with its line end, to write.
+void WriteInPlaceLines(void (*write)(const char* text, std::size_t length));
 
 // Called by the handler: "NAME: stopped by CAUSE: C of T books converted, U under way, N not
 // tried" and a line end, passed to write in pieces; nothing without a program name.

@@ -1,10 +1,13 @@
 #include "jobs/interrupt_cleanup.h"
 
+#include <atomic>
 #include <csignal>
-#include <initializer_list>
+#include <cstddef>
 #include <pthread.h>
 #include <unistd.h>
-
+#ifdef __linux__
+#include <sys/syscall.h>
+#endif
 
 namespace {
 
@@ -21,7 +24,17 @@ void WriteToStandardError(const char* text, std::size_t length) {
   }
 }
 
-extern "C" void RemoveTemporaryFilesAndExit(int signalNumber) {
+// The process ends mid-run by design, so workers that finished may not be joined yet: the system
+// call itself, as a thread sanitizer's _exit would first report them as leaked (and change the status).
+[[noreturn]] void EndProcess(int status) {
+#ifdef __linux__
+  ::syscall(SYS_exit_group, status);
+#endif
+  ::_exit(status);
+}
+
+// Only what a signal handler may do, as it also runs as one (below).
+[[noreturn]] void RemoveTemporaryFilesAndExit(int signalNumber) {
   interrupt_detail::RemoveEveryRegisteredFile(Unlink);
   if (signalNumber == SIGPIPE) {
     // Quietly, as a pipeline's members end when their reader has gone: standard error may be that pipe.
@@ -31,14 +44,18 @@ extern "C" void RemoveTemporaryFilesAndExit(int signalNumber) {
     sigaddset(&pipe, SIGPIPE);
     ::raise(SIGPIPE);
     ::pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
-    ::_exit(128 + SIGPIPE);
+    EndProcess(128 + SIGPIPE);
   }
-  // On a terminal the line starts below the progress line and the echoed ^C.
+  interrupt_detail::WaitForPrinting();
+  // On a terminal the lines start below the progress line and the echoed ^C.
   if (::isatty(STDERR_FILENO)) WriteToStandardError("\n", 1);
+  interrupt_detail::WriteInPlaceLines(WriteToStandardError);
   const char* cause = signalNumber == SIGINT ? "SIGINT" : signalNumber == SIGHUP ? "SIGHUP" : "SIGTERM";
   interrupt_detail::WriteProgressLine(cause, WriteToStandardError);
-  ::_exit(signalNumber == SIGINT ? kExitInterrupted : signalNumber == SIGHUP ? kExitHungUp : kExitTerminated);
+  EndProcess(signalNumber == SIGINT ? kExitInterrupted : signalNumber == SIGHUP ? kExitHungUp : kExitTerminated);
 }
+
+extern "C" void OnInterruptSignal(int signalNumber) { RemoveTemporaryFilesAndExit(signalNumber); }
 
 sigset_t InterruptSignals() {
   sigset_t set;
@@ -47,33 +64,62 @@ sigset_t InterruptSignals() {
   return set;
 }
 
+// SIGINT, SIGTERM and SIGHUP are taken by a thread that waits for them, not by a handler: the work
+// then runs as ordinary code, and no signal waits on a busy thread for its turn (a sanitizer's
+// runtime defers a handler to the thread's next call it watches, and lost some that way).
+// SIGPIPE stays with the handler: it is sent to the thread whose write found the pipe closed.
+extern "C" void* WaitForInterrupt(void* set) {
+  int signalNumber = 0;
+  while (::sigwait(static_cast<const sigset_t*>(set), &signalNumber) != 0) {
+  }
+  RemoveTemporaryFilesAndExit(signalNumber);
+}
+
+std::atomic<bool> g_waiterStarted{false};
+sigset_t g_waited;
+
 }  // namespace
 
 void InstallInterruptCleanup(const char* programName, std::size_t totalBooks) {
   interrupt_detail::SetRunForProgressLine(programName, totalBooks);
   struct sigaction action {};
-  action.sa_handler = RemoveTemporaryFilesAndExit;
+  action.sa_handler = OnInterruptSignal;
   action.sa_mask = InterruptSignals();  // one handler at a time
+  sigset_t waited;
+  sigemptyset(&waited);
   for (int signalNumber : kSignals) {
     // A signal the process was started ignoring (nohup, a shell's background job) stays ignored.
     struct sigaction before {};
     ::sigaction(signalNumber, nullptr, &before);
     if (before.sa_handler == SIG_IGN) continue;
+    // Kept for a thread that does not block the signal, such as one made before this call.
     ::sigaction(signalNumber, &action, nullptr);
+    if (signalNumber != SIGPIPE) sigaddset(&waited, signalNumber);
+  }
+  if (g_waiterStarted.exchange(true)) return;
+  // Blocked here, before the run makes its threads, which inherit the mask: only the waiter takes them.
+  g_waited = waited;
+  ::pthread_sigmask(SIG_BLOCK, &g_waited, nullptr);
+  pthread_t waiter;
+  if (::pthread_create(&waiter, nullptr, WaitForInterrupt, &g_waited) == 0) {
+    ::pthread_detach(waiter);
+  } else {
+    ::pthread_sigmask(SIG_UNBLOCK, &g_waited, nullptr);  // the handler takes them then
   }
 }
 
-static_assert(sizeof(sigset_t) <= 128, "InterruptHold keeps the signal mask in its own bytes");
+static_assert(sizeof(sigset_t) <= 128 && alignof(sigset_t) <= alignof(std::max_align_t),
+              "InterruptHold keeps the signal mask in its own bytes");
 
 // Blocked on this thread, the handler cannot run here and wait for this very step; on another
 // thread it waits until the step is over.
-InterruptHold::InterruptHold() {
+InterruptHold::InterruptHold(bool printing) : printing_(printing) {
   const sigset_t set = InterruptSignals();
   ::pthread_sigmask(SIG_BLOCK, &set, reinterpret_cast<sigset_t*>(saved_));
-  interrupt_detail::EnterStep();
+  interrupt_detail::EnterStep(printing_);
 }
 
 InterruptHold::~InterruptHold() {
-  interrupt_detail::LeaveStep();
+  interrupt_detail::LeaveStep(printing_);
   ::pthread_sigmask(SIG_SETMASK, reinterpret_cast<sigset_t*>(saved_), nullptr);
 }

@@ -16,6 +16,8 @@ void WriteToStandardError(const char* text, std::size_t length) {
 // removing one still open marks it, and it vanishes when the process ends below.
 BOOL WINAPI RemoveTemporaryFilesAndExit(DWORD event) {
   interrupt_detail::RemoveEveryRegisteredFile(Delete);
+  interrupt_detail::WaitForPrinting();
+  interrupt_detail::WriteInPlaceLines(WriteToStandardError);
   const char* cause = event == CTRL_C_EVENT       ? "Ctrl-C"
                       : event == CTRL_BREAK_EVENT ? "Ctrl-Break"
                                                   : "the console closing";
@@ -30,5 +32,5 @@ void InstallInterruptCleanup(const char* programName, std::size_t totalBooks) {
   SetConsoleCtrlHandler(RemoveTemporaryFilesAndExit, TRUE);
 }
 
-InterruptHold::InterruptHold() { interrupt_detail::EnterStep(); }
-InterruptHold::~InterruptHold() { interrupt_detail::LeaveStep(); }
+InterruptHold::InterruptHold(bool printing) : printing_(printing) { interrupt_detail::EnterStep(printing_); }
+InterruptHold::~InterruptHold() { interrupt_detail::LeaveStep(printing_); }

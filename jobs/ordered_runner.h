@@ -3,10 +3,10 @@
 #define PAGEWISP_JOBS_ORDERED_RUNNER_H
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -17,10 +17,12 @@
 // counter, so at most `workers` tasks are ever under way. On the calling thread: finished(count, i)
 // each time task i finishes (count: tasks finished so far, in any order), and deliver(i, result) for
 // i = 0, 1, 2, ... as soon as every task before i was delivered. Once stopsRun(result) is true for a
-// finished task, no new number is handed out; tasks already under way finish and are delivered.
+// finished task, no new number is handed out (deciding that and taking a number are one step);
+// tasks already under way finish and are delivered.
 // mayStart() is asked before each number is handed out, on the thread that would take it: once it
 // says false, no new task starts either. Returns how many tasks were started: exactly the numbers
-// below it.
+// below it. An exception thrown by work stops the run the same way; the tasks before it are
+// delivered, and it is rethrown on the calling thread once every worker has ended.
 template <class Result, class Work, class StopsRun, class Finished, class Deliver, class MayStart>
 std::size_t RunInOrder(std::size_t count, unsigned workers, Work work, StopsRun stopsRun, Finished finished,
                        Deliver deliver, MayStart mayStart) {
@@ -38,10 +40,13 @@ std::size_t RunInOrder(std::size_t count, unsigned workers, Work work, StopsRun 
     return i;
   }
 
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> stopping{false};
   std::mutex mutex;
   std::condition_variable changed;
+  // Under the lock: a number is taken only while no finished task has stopped the run, and a
+  // finished task's verdict is made under the same lock, so no task starts once a stop is known.
+  std::size_t next = 0;
+  bool stopping = false;
+  std::exception_ptr thrown;  // the first exception a task threw; rethrown once every worker is joined
   std::vector<std::optional<Result>> ready(count);
   std::vector<std::size_t> newlyFinished;  // numbers finished since the calling thread last looked
   unsigned workersDone = 0;
@@ -52,19 +57,31 @@ std::size_t RunInOrder(std::size_t count, unsigned workers, Work work, StopsRun 
   constexpr auto kWakeInterval = std::chrono::milliseconds(50);
   auto lastWake = std::chrono::steady_clock::now();
 
+  auto take = [&]() -> std::optional<std::size_t> {
+    // Asked unlocked, as it may ask the front end; the lock below still sees a stop made meanwhile.
+    const bool may = mayStart();
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!may) stopping = true;
+    if (stopping || next >= count) return std::nullopt;
+    return next++;
+  };
   auto worker = [&] {
-    while (!stopping.load(std::memory_order_acquire)) {
-      if (!mayStart()) {
-        stopping.store(true, std::memory_order_release);
+    while (const std::optional<std::size_t> taken = take()) {
+      const std::size_t i = *taken;
+      std::optional<Result> result;
+      try {
+        result.emplace(work(i));
+      } catch (...) {
+        // The task never delivers: delivery stops before it, the run stops, the caller rethrows.
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!thrown) thrown = std::current_exception();
+        stopping = true;
         break;
       }
-      const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
-      if (i >= count) break;
-      Result result = work(i);
-      const bool stop = stopsRun(static_cast<const Result&>(result));
-      if (stop) stopping.store(true, std::memory_order_release);
       std::unique_lock<std::mutex> lock(mutex);
-      ready[i].emplace(std::move(result));
+      const bool stop = stopsRun(static_cast<const Result&>(*result));
+      if (stop) stopping = true;
+      ready[i] = std::move(result);
       newlyFinished.push_back(i);
       const auto now = std::chrono::steady_clock::now();
       const bool wake = i == nextToDeliver || stop || now - lastWake >= kWakeInterval;
@@ -96,15 +113,24 @@ std::size_t RunInOrder(std::size_t count, unsigned workers, Work work, StopsRun 
     const bool allDone = workersDone == workers && newlyFinished.empty();
     // Printing happens unlocked, so workers never wait for the terminal.
     lock.unlock();
-    for (std::size_t i : justFinished) finished(++finishedCount, i);
-    for (auto& [i, result] : deliverable) deliver(i, std::move(result));
+    try {
+      for (std::size_t i : justFinished) finished(++finishedCount, i);
+      for (auto& [i, result] : deliverable) deliver(i, std::move(result));
+    } catch (...) {
+      // The workers are joined on the way out: let them end after the tasks under way.
+      lock.lock();
+      stopping = true;
+      lock.unlock();
+      throw;
+    }
     lock.lock();
     if (allDone && newlyFinished.empty()) break;
   }
+  const std::size_t started = next;
   lock.unlock();
   threads.clear();
-  // Every number handed out below count was started; the counter may have run past the end.
-  return std::min(next.load(), count);
+  if (thrown) std::rethrow_exception(thrown);
+  return started;
 }
 
 template <class Result, class Work, class StopsRun, class Finished, class Deliver>

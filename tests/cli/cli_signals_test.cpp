@@ -4,9 +4,11 @@
 
 #ifndef _WIN32
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include <fcntl.h>
@@ -27,6 +29,16 @@ bool HoldsTemporaryFile(pid_t pid) {
     if (target.size() > 5 && target.compare(target.size() - 5, 5, ".part") == 0) return true;
   }
   return false;
+}
+
+// Texts (regular files named *.txt) in folder.
+std::size_t CountTexts(const std::string& folder) {
+  std::size_t texts = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder), error)) {
+    if (entry.path().extension() == ".txt" && entry.is_regular_file(error)) ++texts;
+  }
+  return texts;
 }
 
 class SignalTest : public CliTest {
@@ -50,6 +62,8 @@ protected:
   }
 };
 
+// Also: at -j 15 a text renamed into place but not yet counted made the line count one text fewer
+// than were in place; and with -v the texts in place whose lines had not come out yet went unnamed.
 TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatus) {
   // One large book named many times: each copy gets a text of its own, so the run lasts.
   std::string text;
@@ -65,13 +79,16 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
     int status;  // -1: ended by the signal itself, raised again once the files are gone
     const char* jobs;
     const char* name;
+    bool verbose = false;
   };
   for (const Case& c : {Case{SIGINT, 130, "1", "SIGINT"}, Case{SIGTERM, 143, "2", "SIGTERM"},
                         Case{SIGINT, 130, "2", "SIGINT"}, Case{SIGHUP, 129, "2", "SIGHUP"},
-                        Case{SIGHUP, 129, "1", "SIGHUP"}, Case{SIGPIPE, -1, "2", nullptr}}) {
-    SCOPED_TRACE(c.signalNumber);
-    std::vector<std::string> args = {"-q", "-j", c.jobs};
-    for (int i = 0; i < 40; ++i) args.push_back(book);
+                        Case{SIGHUP, 129, "1", "SIGHUP"}, Case{SIGPIPE, -1, "2", nullptr},
+                        Case{SIGTERM, 143, "15", "SIGTERM"}, Case{SIGINT, 130, "15", "SIGINT", true},
+                        Case{SIGINT, 130, "2", "SIGINT", true}}) {
+    SCOPED_TRACE(std::to_string(c.signalNumber) + " -j " + c.jobs + (c.verbose ? " -v" : ""));
+    std::vector<std::string> args = {c.verbose ? "-v" : "-q", "-j", c.jobs};
+    for (int i = 0; i < 60; ++i) args.push_back(book);
 
     // Texts go beside the book: clear the ones of the previous case.
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(InDir("lib")))) {
@@ -80,7 +97,11 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
     const pid_t pid = Start(args);
     ASSERT_GT(pid, 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!HoldsTemporaryFile(pid) && std::chrono::steady_clock::now() < deadline) {
+    // Some texts in place first, so that the line has texts to count and -v lines to name, with
+    // rounds of books still to come at every -j.
+    const std::size_t wanted = std::min<std::size_t>(std::stoul(c.jobs), 6);
+    while (!(CountTexts(InDir("lib")) >= wanted && HoldsTemporaryFile(pid)) &&
+           std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     ASSERT_EQ(::kill(pid, c.signalNumber), 0);
@@ -94,16 +115,16 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
       EXPECT_EQ(WEXITSTATUS(status), c.status);
     }
 
-    std::size_t texts = 0;
+    std::vector<std::string> inPlace;
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(InDir("lib")))) {
       const std::string name = entry.path().filename().string();
       EXPECT_EQ(name.find(".part"), std::string::npos) << "left behind: " << name;
       if (entry.path().extension() == ".txt") {
-        ++texts;
+        inPlace.push_back(entry.path().string());
         EXPECT_EQ(ReadBytes(entry.path().string()), testsupport::kUtf16LeBom + utf16) << name << " is not whole";
       }
     }
-    EXPECT_LT(texts, 40u) << "the run ended before the signal came";
+    const std::size_t texts = inPlace.size();
     // -q or not, the run's last words say how far it got; a broken pipe ends it quietly.
     const std::string err = ReadBytes(InDir("stderr"));
     if (c.name == nullptr) {
@@ -114,15 +135,26 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
     const std::string last = LastLine(err);
     EXPECT_EQ(last.rfind(expected, 0), 0u) << err;
     std::size_t converted = 0, underWay = 0, notTried = 0;
-    ASSERT_EQ(std::sscanf(last.c_str() + expected.size(), "%zu of 40 books converted, %zu under way, %zu not tried",
+    ASSERT_EQ(std::sscanf(last.c_str() + expected.size(), "%zu of 60 books converted, %zu under way, %zu not tried",
                           &converted, &underWay, &notTried),
               3)
         << last;
-    EXPECT_EQ(converted + underWay + notTried, 40u) << last;
+    EXPECT_EQ(converted + underWay + notTried, 60u) << last;
+    EXPECT_LT(texts, 60u) << "the run ended before the signal came";
     EXPECT_LE(underWay, std::stoul(c.jobs)) << last;
-    // A book under way may have put its text in place the moment the signal came.
-    EXPECT_GE(texts, converted) << last;
-    EXPECT_LE(texts, converted + underWay) << last;
+    // Renaming a text into place and counting it are one step for the handler.
+    EXPECT_EQ(texts, converted) << last;
+    // With -v every text in place is named, by the run or by the handler, and no other text is.
+    std::set<std::string> named;
+    for (const std::string& line : Lines(err)) {
+      const std::size_t arrow = line.find(" -> ");
+      if (arrow != std::string::npos) named.insert(line.substr(arrow + 4));
+    }
+    if (c.verbose) {
+      EXPECT_EQ(named, std::set<std::string>(inPlace.begin(), inPlace.end())) << err;
+    } else {
+      EXPECT_TRUE(named.empty()) << err;
+    }
   }
 }
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <new>
+#include <stdexcept>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -199,6 +202,67 @@ TEST_F(BookRunTest, ListingReportsItsProgressAndEndsAtOnceOnAStop) {
   std::vector<RunBook> books = FourBooks();
   EXPECT_EQ(stopped.Run(books).started, 0u);
   EXPECT_FALSE(Exists(At("a.txt")));
+}
+
+// Throws from Starting, on the worker's thread, for one book.
+class ThrowingObserver : public RunObserver {
+public:
+  explicit ThrowingObserver(bool outOfMemory) : outOfMemory_(outOfMemory) {}
+  void Starting(std::size_t index, std::size_t) override {
+    if (index != 2) return;
+    if (outOfMemory_) throw std::bad_alloc();
+    throw std::logic_error("book 2");
+  }
+  void Delivered(std::size_t index, const RunBook&, const BookOutcome& outcome) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    delivered.emplace_back(index, outcome);
+  }
+  std::vector<std::pair<std::size_t, BookOutcome>> delivered;
+  std::mutex mutex;
+
+private:
+  bool outOfMemory_;
+};
+
+// An exception on a worker ended the process through std::terminate, leaving temporary files: out
+// of memory is now that book's failure, anything else stops the run and reaches the caller.
+TEST_F(BookRunTest, AnExceptionOnAWorkerFailsItsBookOrStopsTheRunWithNothingLeftBehind) {
+  for (unsigned workers : {1u, 4u}) {
+    for (const bool outOfMemory : {true, false}) {
+      SCOPED_TRACE(std::to_string(workers).append(outOfMemory ? " bad_alloc" : " logic_error"));
+      std::vector<RunBook> books;
+      for (int i = 0; i < 8; ++i) {
+        std::string name = "m";
+        name.append(std::to_string(i));
+        Write(At(name + ".ebk2"), BookOf(name));
+        books.push_back({At(name + ".ebk2"), At(name + ".txt")});
+      }
+      ThrowingObserver observer(outOfMemory);
+      RunOptions options;
+      options.workers = workers;
+      if (outOfMemory) {
+        const RunSummary summary = BookRun(options, observer).Run(books);
+        EXPECT_EQ(summary.firstFailure, CONVERT_ERR_MEMORY);
+        EXPECT_EQ(summary.started, books.size());
+        ASSERT_EQ(observer.delivered.size(), books.size());
+        const BookOutcome& failed = observer.delivered[2].second;
+        EXPECT_EQ(failed.status, BookStatus::Failed);
+        EXPECT_EQ(failed.details.fault, ConvertFault::OutOfMemory);
+        EXPECT_FALSE(Exists(At("m2.txt")));
+        EXPECT_EQ(Read(At("m7.txt")), TextFileOf("m7"));
+      } else {
+        EXPECT_THROW(BookRun(options, observer).Run(books), std::logic_error);
+        // Delivery stops before the book that threw.
+        ASSERT_EQ(observer.delivered.size(), 2u);
+        EXPECT_EQ(Read(At("m1.txt")), TextFileOf("m1"));
+      }
+      for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(At("")))) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.find(".part"), std::string::npos) << "left behind: " << name;
+        if (entry.path().extension() == ".txt") std::filesystem::remove(entry.path());
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -6,10 +6,32 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 namespace {
+
+// A one-time gate. (The C++20 latch of the mingw build's library can miss a wake-up.)
+class Gate {
+public:
+  void Open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
+    opened_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    opened_.wait(lock, [&] { return open_; });
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
 
 // Task i sleeps a little, the later ones less, so they finish out of order.
 void Pause(std::size_t i, std::size_t count) { std::this_thread::sleep_for(std::chrono::microseconds(50 * (count - i) % 700)); }
@@ -63,10 +85,13 @@ TEST(OrderedRunner, StopStartsNoNewTaskAndDeliversEveryStartedOne) {
         [&](std::size_t i) {
           startedAt[i] = ++clock;
           std::this_thread::sleep_for(std::chrono::microseconds(200));
-          if (i == failing) failureKnownAt = ++clock;
           return i == failing;
         },
-        [](const bool& failed) { return failed; },
+        // The failure is known once the runner has judged it, not when the task returns.
+        [&](const bool& failed) {
+          if (failed) failureKnownAt = ++clock;
+          return failed;
+        },
         [](std::size_t, std::size_t) {},
         [&](std::size_t i, bool&&) { delivered.push_back(i); });
     EXPECT_GT(started, failing);
@@ -78,6 +103,79 @@ TEST(OrderedRunner, StopStartsNoNewTaskAndDeliversEveryStartedOne) {
     }
     // Each other worker may have taken one task just as the failure came; none takes another.
     EXPECT_LE(startedLate, workers - 1);
+  }
+}
+
+// The stop check and taking a number were two steps: a worker that had passed the check took the
+// next number after another's task had failed. Here a worker asks to start while task 0 is failing.
+TEST(OrderedRunner, NoTaskStartsOnceAFailureIsKnownEvenWhenTheStartRacesIt) {
+  std::atomic<bool> taskOneDone{false};
+  std::atomic<bool> raced{false};
+  Gate asking;        // the worker that did task 1 is about to take a number
+  Gate failureKnown;  // task 0's failure has been judged
+  std::vector<std::atomic<bool>> ran(3);
+  std::vector<std::size_t> delivered;
+  const std::size_t started = RunInOrder<bool>(
+      3, 2,
+      [&](std::size_t i) {
+        ran[i] = true;
+        if (i == 0) asking.Wait();
+        if (i == 1) taskOneDone = true;
+        return i == 0;
+      },
+      [&](const bool& failed) {
+        if (failed) failureKnown.Open();
+        return failed;
+      },
+      [](std::size_t, std::size_t) {}, [&](std::size_t i, bool&&) { delivered.push_back(i); },
+      [&] {
+        // Only the start after task 1, once: it waits until task 0's failure is known.
+        if (taskOneDone && !raced.exchange(true)) {
+          asking.Open();
+          failureKnown.Wait();
+        }
+        return true;
+      });
+  EXPECT_EQ(started, 2u);
+  EXPECT_FALSE(ran[2].load()) << "task 2 started after task 0 had failed";
+  EXPECT_EQ(delivered, (std::vector<std::size_t>{0, 1}));
+}
+
+// A task that throws ended the process through std::terminate. Now the run stops as at a failure,
+// the tasks before it are delivered, and the caller gets the exception once every worker is joined.
+TEST(OrderedRunner, ATaskThatThrowsStopsTheRunAndTheCallerGetsItAfterTheWorkersEnd) {
+  for (unsigned workers : {1u, 2u, 4u}) {
+    SCOPED_TRACE(workers);
+    const std::size_t count = 100;
+    const std::size_t throwing = 5;
+    std::atomic<int> running{0};
+    std::atomic<std::size_t> ran{0};
+    std::vector<std::size_t> delivered;
+    try {
+      RunInOrder<std::size_t>(
+          count, workers,
+          [&](std::size_t i) {
+            ++running;
+            ++ran;
+            if (i == throwing) {
+              --running;
+              throw std::runtime_error("task 5");
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            --running;
+            return i;
+          },
+          [](const std::size_t&) { return false; }, [](std::size_t, std::size_t) {},
+          [&](std::size_t i, std::size_t&&) { delivered.push_back(i); });
+      ADD_FAILURE() << "the exception did not reach the caller";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), "task 5");
+    }
+    EXPECT_EQ(running.load(), 0) << "a worker was still running when the caller got the exception";
+    EXPECT_LT(ran.load(), count) << "the run went on after the exception";
+    // Delivery stops before the task that threw.
+    ASSERT_EQ(delivered.size(), throwing);
+    for (std::size_t i = 0; i < throwing; ++i) EXPECT_EQ(delivered[i], i);
   }
 }
 
