@@ -25,7 +25,7 @@ RunOptions RunOptionsOf(const CliOptions& options, std::FILE* out) {
   run.book.salvage = options.salvage;
   run.book.test = options.test;
   run.book.skipExisting = options.skipExisting;
-  run.book.toDisk = options.sync;
+  run.book.sync = options.sync;
   if (options.ToStandardOutput()) {
     UseBinaryMode(out);
     run.book.standardOutput = out;
@@ -69,7 +69,7 @@ int Convert(CliOptions options, std::FILE* out, std::FILE* err, bool outClosed) 
   Selection selection;
   if (options.folder) {
     // Texts written into a folder below the walked one are never taken as books on the next run.
-    const bool writesFolder = options.output && !options.test && !options.ToStandardOutput();
+    const bool writesFolder = options.output && options.WritesFiles();
     selection = SelectBooks(*options.folder, options.allFiles, options.followLinks,
                             writesFolder ? *options.output : std::string());
   }
@@ -79,7 +79,7 @@ int Convert(CliOptions options, std::FILE* out, std::FILE* err, bool outClosed) 
   // A folder that cannot be made is reported once; each book below it fails for its reason.
   TargetFolders folders;
   report.UseTargetFolders(folders);
-  if (!options.test && !options.ToStandardOutput()) {
+  if (options.WritesFiles()) {
     outputFolders.insert(outputFolders.end(), plan.folders.begin(), plan.folders.end());
     for (const FolderFailure& failure : folders.Make(outputFolders, options.sync)) report.FolderFailed(failure);
   }
@@ -93,14 +93,14 @@ int Convert(CliOptions options, std::FILE* out, std::FILE* err, bool outClosed) 
   }
   const std::size_t started = summary.started;
   StopCause cause = StopCause::None;
-  if (summary.diskFull) {
+  if (summary.DiskFull()) {
     cause = StopCause::DiskFull;
   } else if (started < total && options.failFast && report.AnyFailure()) {
     cause = StopCause::FailFast;
   } else if (started < total && summary.stopRequested) {
     cause = StopCause::StopRequest;
   }
-  report.Finish(total, total - started, started < total ? plan.books[started].source : std::string(), cause);
+  report.Finish(total, summary, started < total ? plan.books[started].source : std::string(), cause);
   return report.AnyFailure() ? kExitFailed : kExitOk;
 }
 

@@ -18,6 +18,6 @@ std::string Compose(std::string_view ansiName, std::string_view blank) {
 
 }  // namespace
 
-std::string SpacedFailureMessage(std::string_view ansiName) { return Compose(ansiName, " "); }
+std::string FailureMessage(std::string_view ansiName) { return Compose(ansiName, " "); }
 
-std::string TightFailureMessage(std::string_view ansiName) { return Compose(ansiName, ""); }
+std::string PickedBookFailureMessage(std::string_view ansiName) { return Compose(ansiName, ""); }

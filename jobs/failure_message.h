@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-// With a blank on each side of the name: the single-file branch and the directory job.
-std::string SpacedFailureMessage(std::string_view ansiName);
+// Names the file with a blank on each side: a book typed into the source field, or one of a folder.
+std::string FailureMessage(std::string_view ansiName);
 
-// With no blank around the name: the list branch of the file-list job.
-std::string TightFailureMessage(std::string_view ansiName);
+// Names the file with no blank around it: a book of a pick of many.
+std::string PickedBookFailureMessage(std::string_view ansiName);
 
 #endif
