@@ -55,46 +55,44 @@ RunSummary BookRun::Run(std::vector<RunBook>& books) {
   // Each book in flight holds a slot of the interrupt cleanup table.
   const unsigned workers = std::min(options_.workers, static_cast<unsigned>(kTemporarySlots));
   const std::size_t total = books.size();
-  summary.started = RunInOrder<BookOutcome>(
-      total, workers,
-      [&](std::size_t i) {
-        CountStartedBook();
-        BookOutcome outcome;
-        bool placed = false;
-        try {
-          observer_.Starting(i, total);
-          if (options_.cleanUpOnInterrupt && writesFiles) inPlaceLines.Set(i, observer_.InPlaceLine(i, books[i]));
-          outcome = RunBookTask(books[i], settings, [&] {
-            CountPlacedText(i);
-            placed = true;
-          });
-        } catch (const std::bad_alloc&) {
-          outcome = OutOfMemory();
-        }
-        if (!placed) CountFinishedBook(outcome.status == BookStatus::Converted || outcome.status == BookStatus::Tested);
-        return outcome;
-      },
-      [&](const BookOutcome& outcome) {
-        if (outcome.DiskFull()) return true;
-        return options_.stop == StopPolicy::AtFirstFailure && outcome.IsFailure();
-      },
-      [&](std::size_t finishedCount, std::size_t i) {
-        std::optional<InterruptHold> printing;
-        if (options_.cleanUpOnInterrupt) printing.emplace(/*printing=*/true);
-        observer_.Finished(finishedCount, total, books[i]);
-      },
-      [&](std::size_t i, BookOutcome&& outcome) {
-        if (outcome.IsFailure()) {
-          if (summary.failures++ == 0) summary.firstFailure = outcome.details.result;
-        }
-        if (outcome.DiskFull() && summary.diskFullError == 0) summary.diskFullError = outcome.details.systemError;
-        // Its line and its mark are one step for an interrupt, which prints the lines not printed.
-        std::optional<InterruptHold> printing;
-        if (options_.cleanUpOnInterrupt) printing.emplace(/*printing=*/true);
-        observer_.Delivered(i, books[i], outcome);
-        if (options_.cleanUpOnInterrupt) inPlaceLines.Printed(i);
-      },
-      [&] { return !observer_.StopRequested(); });
+  OrderedTasks<BookOutcome> tasks;
+  tasks.work = [&](std::size_t i) {
+    CountStartedBook();
+    BookOutcome outcome;
+    bool placed = false;
+    try {
+      observer_.Starting(i, total);
+      if (options_.cleanUpOnInterrupt && writesFiles) inPlaceLines.Set(i, observer_.InPlaceLine(i, books[i]));
+      outcome = RunBookTask(books[i], settings, [&] {
+        CountPlacedText(i);
+        placed = true;
+      });
+    } catch (const std::bad_alloc&) {
+      outcome = OutOfMemory();
+    }
+    if (!placed) CountFinishedBook(outcome.status == BookStatus::Converted || outcome.status == BookStatus::Tested);
+    return outcome;
+  };
+  tasks.stopsRun = [&](const BookOutcome& outcome) {
+    if (outcome.DiskFull()) return true;
+    return options_.stop == StopPolicy::AtFirstFailure && outcome.IsFailure();
+  };
+  tasks.finished = [&](std::size_t finishedCount, std::size_t i) {
+    std::optional<InterruptHold> printing;
+    if (options_.cleanUpOnInterrupt) printing.emplace(/*printing=*/true);
+    observer_.Finished(finishedCount, total, books[i]);
+  };
+  tasks.deliver = [&](std::size_t i, BookOutcome&& outcome) {
+    if (outcome.IsFailure() && summary.failures++ == 0) summary.firstFailure = outcome.details.result;
+    if (outcome.DiskFull() && summary.diskFullError == 0) summary.diskFullError = outcome.details.systemError;
+    // Its line and its mark are one step for an interrupt, which prints the lines not printed.
+    std::optional<InterruptHold> printing;
+    if (options_.cleanUpOnInterrupt) printing.emplace(/*printing=*/true);
+    observer_.Delivered(i, books[i], outcome);
+    if (options_.cleanUpOnInterrupt) inPlaceLines.Printed(i);
+  };
+  tasks.mayStart = [&] { return !observer_.StopRequested(); };
+  summary.started = RunInOrder(total, workers, tasks);
   summary.stopRequested = observer_.StopRequested();
   return summary;
 }
