@@ -19,21 +19,20 @@ std::vector<RunBook> BooksBeside(const std::vector<std::string>& paths) {
 }
 
 DesktopJob TypedPair(const std::string& sourceText, const std::string& targetText) {
+  DesktopJob job;
+  job.failureMessages.push_back(TypedBookFailureMessage(sourceText));
   RunBook book{AsOpenedByFileLayer(sourceText), AsOpenedByFileLayer(targetText)};
   // The target field is the user's word, as -o FILE is on the command line.
   book.targetNamed = true;
-  DesktopJob job;
   job.books.push_back(std::move(book));
-  // The message names the text as the user sees it, trailing blank and all.
-  job.failureMessages.push_back(FailureMessage(FileNameOf(sourceText)));
   return job;
 }
 
 DesktopJob Picked(const std::vector<std::string>& paths) {
   DesktopJob job;
-  job.books = BooksBeside(paths);
   job.failureMessages.reserve(paths.size());
-  for (const std::string& path : paths) job.failureMessages.push_back(PickedBookFailureMessage(FileNameOf(path)));
+  for (const std::string& path : paths) job.failureMessages.push_back(PickedBookFailureMessage(path));
+  job.books = BooksBeside(paths);
   return job;
 }
 
