@@ -17,6 +17,7 @@
 #include "bench/report.h"
 #include "jobs/book_run.h"
 #include "jobs/desktop_job.h"
+#include "jobs/book_selection.h"
 #include "jobs/directory_job.h"
 
 namespace fs = std::filesystem;

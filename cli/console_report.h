@@ -10,7 +10,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/plan.h"
-#include "cli/selection.h"
+#include "jobs/book_selection.h"
 #include "cli/target_folders.h"
 #include "jobs/book_run.h"
 

@@ -10,7 +10,7 @@
 #include "cli/console_report.h"
 #include "cli/output_target.h"
 #include "cli/plan.h"
-#include "cli/selection.h"
+#include "jobs/book_selection.h"
 #include "cli/target_folders.h"
 #include "jobs/book_run.h"
 #include "jobs/interrupt_cleanup.h"
@@ -70,8 +70,11 @@ int Convert(CliOptions options, std::FILE* out, std::FILE* err, bool outClosed) 
   if (options.folder) {
     // Texts written into a folder below the walked one are never taken as books on the next run.
     const bool writesFolder = options.output && options.WritesFiles();
-    selection = SelectBooks(*options.folder, options.allFiles, options.followLinks,
-                            writesFolder ? *options.output : std::string());
+    SelectionRules rules;
+    rules.allFiles = options.allFiles;
+    rules.followLinks = options.followLinks;
+    if (writesFolder) rules.outputFolder = *options.output;
+    selection = SelectBooks(*options.folder, rules);
   }
   for (const PassedEntry& entry : selection.passed) report.Passed(entry);
 

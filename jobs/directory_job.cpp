@@ -4,36 +4,6 @@
 
 #include "base/path_rules.h"
 #include "jobs/failure_message.h"
-#include "jobs/folder_walk.h"
-
-namespace {
-
-// Everything found is listed, also FIFOs, sockets and devices.
-class FileCollector : public WalkObserver {
-public:
-  explicit FileCollector(RunObserver& observer) : observer_(observer) {}
-  void OnFile(const std::string& path) override { Add(path); }
-  void OnOtherEntry(const std::string& path) override { Add(path); }
-  bool Stopped() override { return observer_.StopRequested(); }
-
-  std::vector<std::string> files;
-
-private:
-  void Add(const std::string& path) {
-    files.push_back(path);
-    observer_.Listed(files.size());
-  }
-
-  RunObserver& observer_;
-};
-
-}  // namespace
-
-std::vector<std::string> ListFilesBelow(const std::string& folder, RunObserver& observer) {
-  FileCollector collector(observer);
-  WalkFolder(folder, WalkOptions{/*sortByName=*/false, /*followLinks=*/true, /*passOver=*/{}}, collector);
-  return std::move(collector.files);
-}
 
 DesktopJob DirectoryJob(std::vector<std::string> files, const std::string& targetFolder) {
   DesktopJob job;

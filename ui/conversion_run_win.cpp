@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "engine/converter.h"
-#include "jobs/directory_job.h"
+#include "jobs/book_selection.h"
 
 ConversionRun::ConversionRun(HWND window) : m_window(window) {}
 

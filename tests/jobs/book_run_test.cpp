@@ -14,7 +14,7 @@
 
 #include "base/path_rules.h"
 #include "engine/converter.h"
-#include "jobs/directory_job.h"
+#include "jobs/book_selection.h"
 #include "tests/jobs/native_files.h"
 #include "tests/support/ebk2_builder.h"
 

@@ -10,6 +10,7 @@
 
 #include "jobs/book_run.h"
 #include "jobs/desktop_job.h"
+#include "jobs/book_selection.h"
 #include "jobs/directory_job.h"
 #include "jobs/file_list_job.h"
 
