@@ -35,9 +35,9 @@ std::string UnreachableReason(const std::string& path) {
 
 }  // namespace
 
-void ConsoleReport::Passed(const PassedEntry& entry) {
-  if (entry.kind == PassedEntry::Kind::UnlistableFolder || entry.kind == PassedEntry::Kind::UnreachableFolder) {
-    const std::string reason = entry.kind == PassedEntry::Kind::UnreachableFolder
+void ConsoleReport::PassedOver(const PassedOverEntry& entry) {
+  if (entry.kind == PassedOverEntry::Kind::UnlistableFolder || entry.kind == PassedOverEntry::Kind::UnreachableFolder) {
+    const std::string reason = entry.kind == PassedOverEntry::Kind::UnreachableFolder
                                    ? UnreachableReason(entry.path)
                                    : "cannot list the folder: " + SystemErrorText(entry.systemError);
     Line(ErrorLine(entry.path, reason));
@@ -45,16 +45,16 @@ void ConsoleReport::Passed(const PassedEntry& entry) {
     ++folderFailures_;
     return;
   }
-  if (entry.kind == PassedEntry::Kind::OutputFolder && entry.books > 0 && settings_.verbosity != Verbosity::Quiet) {
+  if (entry.kind == PassedOverEntry::Kind::OutputFolder && entry.books > 0 && settings_.verbosity != Verbosity::Quiet) {
     const std::string books = entry.books == 1 ? "the book" : "the " + std::to_string(entry.books) + " books";
     return Line("pagewisp-cli: " + EscapeName(entry.path) + ": left out with " + books +
                 " in it: it is the output folder (-o), whose files are never taken as books");
   }
   if (settings_.verbosity != Verbosity::Verbose) return;
-  if (entry.kind == PassedEntry::Kind::OutputFolder) {
+  if (entry.kind == PassedOverEntry::Kind::OutputFolder) {
     return Line(EscapeName(entry.path) + ": passed over, the output folder (-o)");
   }
-  if (entry.kind == PassedEntry::Kind::Leftover) {
+  if (entry.kind == PassedOverEntry::Kind::Leftover) {
     return Line(EscapeName(entry.path) + ": passed over, a temporary file left by an interrupted run");
   }
   // A link reaches here as a link to a folder only without -L; one to a device or a FIFO is passed

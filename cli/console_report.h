@@ -34,7 +34,7 @@ public:
   ConsoleReport(std::FILE* err, ReportSettings settings);
 
   // What the folder walk met and did not take, in walk order.
-  void Passed(const PassedEntry& entry);
+  void PassedOver(const PassedOverEntry& entry);
   // A folder the texts go into could not be made. A book whose text needed a folder that folders
   // says failed is reported with that folder's reason; folders must outlive the run.
   void FolderFailed(const FolderFailure& failure);

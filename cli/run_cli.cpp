@@ -42,7 +42,7 @@ int UsageFault(std::FILE* err, const std::string& fault) {
   return kExitUsage;
 }
 
-int Convert(CliOptions options, std::FILE* out, std::FILE* err, bool outClosed) {
+int RunConversion(CliOptions options, std::FILE* out, std::FILE* err, bool outClosed) {
   std::vector<std::string> outputFolders;
   if (const std::string fault = ResolveOutput(options, outputFolders); !fault.empty()) return UsageFault(err, fault);
 
@@ -76,7 +76,7 @@ int Convert(CliOptions options, std::FILE* out, std::FILE* err, bool outClosed) 
     if (writesFolder) rules.outputFolder = *options.output;
     selection = SelectBooks(*options.folder, rules);
   }
-  for (const PassedEntry& entry : selection.passed) report.Passed(entry);
+  for (const PassedOverEntry& entry : selection.passedOver) report.PassedOver(entry);
 
   Plan plan = MakePlan(options, selection.books);
   // A folder that cannot be made is reported once; each book below it fails for its reason.
@@ -124,5 +124,5 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err, bo
     case ParsedCommandLine::Kind::Run:
       break;
   }
-  return Convert(parsed.options, out, err, outClosed);
+  return RunConversion(parsed.options, out, err, outClosed);
 }

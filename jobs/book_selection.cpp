@@ -46,7 +46,7 @@ public:
     if (rules_.takeEverything) return Take(path);
     const std::string name = FileNameOf(path);
     if (HasTemporaryNameForm(name)) {
-      selection_.passed.push_back({PassedEntry::Kind::Leftover, path, 0});
+      selection_.passedOver.push_back({PassedOverEntry::Kind::Leftover, path, 0});
     } else if (rules_.allFiles || HasBookExtension(name)) {
       Take(path);
     }
@@ -54,21 +54,21 @@ public:
   bool Stopped() override { return observer_ != nullptr && observer_->StopRequested(); }
   // The books it holds are said without -v: a user who put them there expects them converted.
   void OnPassedOverFolder(const std::string& folder) override {
-    selection_.passed.push_back({PassedEntry::Kind::OutputFolder, folder, 0, BooksBelow(folder, rules_.followLinks)});
+    selection_.passedOver.push_back({PassedOverEntry::Kind::OutputFolder, folder, 0, BooksBelow(folder, rules_.followLinks)});
   }
   void OnUnreachableName(const std::string& path, bool folder) override {
     if (folder) {
-      selection_.passed.push_back({PassedEntry::Kind::UnreachableFolder, path, 0});
+      selection_.passedOver.push_back({PassedOverEntry::Kind::UnreachableFolder, path, 0});
     } else {
       OnFile(path);
     }
   }
   void OnUnlistableFolder(const std::string& folder, int systemError) override {
-    selection_.passed.push_back({PassedEntry::Kind::UnlistableFolder, folder, systemError});
+    selection_.passedOver.push_back({PassedOverEntry::Kind::UnlistableFolder, folder, systemError});
   }
   void OnOtherEntry(const std::string& path) override {
     if (rules_.takeEverything) return Take(path);
-    selection_.passed.push_back({PassedEntry::Kind::OtherEntry, path, 0});
+    selection_.passedOver.push_back({PassedOverEntry::Kind::OtherEntry, path, 0});
   }
 
 private:

@@ -13,7 +13,7 @@
 // True when name ends in ".ebk" or ".ebk2", in any case.
 bool HasBookExtension(std::string_view name);
 
-struct PassedEntry {
+struct PassedOverEntry {
   enum class Kind {
     UnlistableFolder,  // a failure: its books cannot be known
     OtherEntry,        // neither a regular file nor a folder (FIFO, socket, device, unfollowed link)
@@ -29,7 +29,7 @@ struct PassedEntry {
 
 struct Selection {
   std::vector<std::string> books;       // in walk order: by name within each folder, depth-first
-  std::vector<PassedEntry> passed;      // in walk order
+  std::vector<PassedOverEntry> passedOver;  // in walk order
 };
 
 struct SelectionRules {

@@ -50,7 +50,7 @@ public:
   std::vector<std::string> ListFiles(const std::string& folder);
   // On the run's thread: converts the job's books, showing a failed book's message before the run
   // stops (DesktopJob::MessageAfter); returns 0 or the first failure's code.
-  int Convert(DesktopJob job);
+  int RunJob(DesktopJob job);
 
   // The latest book started. Clears the pending notice, so the next book posts a new one.
   RunProgress TakeProgress();

@@ -30,7 +30,7 @@ void ConversionRun::Start(std::function<int()> work) {
 
 std::vector<std::string> ConversionRun::ListFiles(const std::string& folder) { return ListFilesBelow(folder, *this); }
 
-int ConversionRun::Convert(DesktopJob job) {
+int ConversionRun::RunJob(DesktopJob job) {
   m_job = std::move(job);
   BookRun run(DesktopRunOptions(), *this);
   return run.Run(m_job.books).firstFailure;

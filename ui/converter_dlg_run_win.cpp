@@ -29,7 +29,7 @@ constexpr int kInputControls[] = {IDOK, IDC_SOURCE_PATH, IDC_BROWSE_SOURCE, IDC_
 void CConverterDlg::ConvertSelectedFiles() {
   // Made here, so the run's thread never shares the dialog's pick, which the job empties.
   DesktopJob job = SelectedFilesJob(m_nSelected, m_arrSelected, m_strSource, m_strTarget);
-  StartRun([this, job = std::move(job)]() mutable { return m_run->Convert(std::move(job)); });
+  StartRun([this, job = std::move(job)]() mutable { return m_run->RunJob(std::move(job)); });
 }
 
 void CConverterDlg::ConvertDirectory() {
@@ -38,7 +38,7 @@ void CConverterDlg::ConvertDirectory() {
   StartRun([this, source = m_strSource, target = m_strTarget] {
     std::vector<std::string> files;
     CollectFiles(source, files);
-    return m_run->Convert(DirectoryJob(std::move(files), target));
+    return m_run->RunJob(DirectoryJob(std::move(files), target));
   });
 }
 
