@@ -133,4 +133,15 @@ TEST_F(FileListJobTest, TwoBooksSharingATextNameEachKeepTheirText) {
 #endif
 }
 
+// The target field once showed a.txt twice where the run wrote a (2).txt: it must name each text the
+// run writes, so the field is filled from the run's own numbering.
+TEST_F(FileListJobTest, PickedTextsAreTheFilesTheRunWrites) {
+  std::vector<std::string> list = {AddBook("a.ebk", "earlier"), AddBook("a.ebk2", "later"), AddBook("b.ebk", "b")};
+  const std::vector<std::string> shown = PickedTexts(list);
+  EXPECT_EQ(shown, (std::vector<std::string>{At("a.txt"), At("a (2).txt"), At("b.txt")}));
+  EXPECT_EQ(ConvertPick(3, list, "", "", sink_), CONVERT_OK);
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    EXPECT_EQ(Read(shown[i]), TextFileOf(i == 0 ? "earlier" : i == 1 ? "later" : "b")) << shown[i];
+}
+
 }  // namespace
