@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/joining_thread.h"
+
 // work(i) -> Result runs on one of `workers` threads, which take the next number from a shared
 // counter, so at most `workers` tasks are ever under way. On the calling thread: finished(count, i)
 // each time task i finishes (count: tasks finished so far, in any order), and deliver(i, result) for
@@ -94,7 +96,7 @@ std::size_t RunInOrder(std::size_t count, unsigned workers, Work work, StopsRun 
     ++workersDone;
     changed.notify_one();
   };
-  std::vector<std::jthread> threads;
+  std::vector<JoiningThread> threads;
   threads.reserve(workers);
   for (unsigned w = 0; w < workers; ++w) threads.emplace_back(worker);
 
