@@ -25,9 +25,20 @@ done >"$codes"
   echo '#include "engine/gb18030_codes.h"'
   echo 'namespace engine_detail {'
   echo 'extern const std::uint32_t kGb18030TwoByteCodePoints[kGb18030TwoByteCount] = {'
-  iconv -f GB18030 -t UTF-32LE <"$codes" | od -An -v -tx4 -w8 | awk '
-    NF != 2 || $2 != "0000000a" { print "a two-byte code does not decode to one character: " $0 > "/dev/stderr"; exit 1 }
-    { line = line "0x" $1 ","; if (++n % 8 == 0) { print line; line = "" } }
+  # Bytes one by one (od's widths and byte order differ between systems), four to a character,
+  # each character followed by the line end that separates the codes.
+  iconv -f GB18030 -t UTF-32LE <"$codes" | od -An -v -tx1 | awk '
+    { for (i = 1; i <= NF; i++) {
+        unit[k++ % 4] = $i
+        if (k % 4) continue
+        value = unit[3] unit[2] unit[1] unit[0]
+        if (k % 8 == 0) {
+          if (value != "0000000a") { print "a two-byte code does not decode to one character" > "/dev/stderr"; exit 1 }
+          continue
+        }
+        line = line "0x" value ","
+        if (++n % 8 == 0) { print line; line = "" }
+    } }
     END { if (line != "") print line; if (n != 23940) { print "decoded " n " of 23940 two-byte codes" > "/dev/stderr"; exit 1 } }'
   echo '};'
   echo '}  // namespace engine_detail'
