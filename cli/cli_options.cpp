@@ -120,7 +120,7 @@ const char* const kFooter =
     "malformed option value included, before any book is touched), 130 interrupted (Ctrl-C),\n"
     "143 terminated, 129 hung up (the terminal closed); an interrupted run leaves no temporary file\n"
     "behind and says how far it got. A full disk stops the run: no book starts after it, and the\n"
-    "texts already written stay whole. With a UTF-8 encoding, UTF-16 that is not well formed is\n"
+    "texts already written stay whole. With UTF-8 or GB 18030, UTF-16 that is not well formed is\n"
     "written as U+FFFD and a line says so ('3 unpaired surrogates written as U+FFFD'); the book still\n"
     "counts as converted.";
 
@@ -134,6 +134,7 @@ std::optional<TextEncoding> ParseEncodingName(std::string name) {
   if (name == "utf-8-bom" || name == "utf8bom" || name == "utf8-bom" || name == "utf-8bom") {
     return TextEncoding::Utf8Bom;
   }
+  if (name == "gb18030" || name == "gb-18030" || name == "gbk") return TextEncoding::Gb18030;
   return std::nullopt;
 }
 
@@ -184,8 +185,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, unsigned d
             ->type_name("N");
     auto* encodingOption =
         app.add_option("--encoding", encodingName,
-                       "utf-16le (the default; also utf16le, utf-16), utf-8 (utf8) or utf-8-bom (utf8bom), any case;\n"
-                       "UTF-8 says how many unpaired surrogates it wrote as U+FFFD")
+                       "utf-16le (the default; also utf16le, utf-16), utf-8 (utf8), utf-8-bom (utf8bom) or\n"
+                       "gb18030 (also gbk: GB 18030 holds GBK, so a reader that asks for GBK reads it for\n"
+                       "GBK's characters), any case; GB 18030 holds every character and has no byte-order\n"
+                       "mark; UTF-8 and GB 18030 say how many unpaired surrogates they wrote as U+FFFD")
             ->type_name("ENCODING");
     auto* quietFlag = app.add_flag("-q,--quiet", quiet, "Print failures only");
     auto* verboseFlag = app.add_flag("-v,--verbose", verbose, "Print one line per book and per entry passed over");
@@ -223,7 +226,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, unsigned d
     }
     const std::optional<TextEncoding> encoding = ParseEncodingName(encodingName);
     if (!encoding) {
-      return UsageError(Shown(*encodingOption) + " takes utf-16le, utf-8 or utf-8-bom, not " + Quoted(encodingName));
+      return UsageError(Shown(*encodingOption) + " takes utf-16le, utf-8, utf-8-bom or gb18030, not " + Quoted(encodingName));
     }
     options.encoding = *encoding;
     if (options.output && options.output->empty()) {

@@ -1,5 +1,7 @@
-# GoogleTest: Debian's packaged build natively, built from /usr/src/googletest when cross-compiling.
-if(CMAKE_CROSSCOMPILING)
+# GoogleTest: Debian's packaged build natively, built from /usr/src/googletest when cross-compiling
+# and for another C++ library than the one Debian's build links (libc++: PAGEWISP_GTEST_FROM_SOURCE).
+option(PAGEWISP_GTEST_FROM_SOURCE "Build GoogleTest from /usr/src/googletest with this build's flags" OFF)
+if(CMAKE_CROSSCOMPILING OR PAGEWISP_GTEST_FROM_SOURCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)

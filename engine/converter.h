@@ -9,9 +9,10 @@
 ConvertResult ConvertEbk2File(const char* sourcePath, const char* targetPath);
 
 // Encodings the text can be written in. Utf16Le is exactly what the overload above writes.
-enum class TextEncoding { Utf16Le, Utf8, Utf8Bom };
+// Gb18030 holds every character of Unicode, without a byte-order mark.
+enum class TextEncoding { Utf16Le, Utf8, Utf8Bom, Gb18030 };
 
-// Same as above, transcoding while streaming when an UTF-8 encoding is asked for:
+// Same as above, transcoding while streaming when another encoding is asked for:
 // unpaired surrogates and an odd last byte become U+FFFD. Memory stays bounded.
 ConvertResult ConvertEbk2File(const char* sourcePath, const char* targetPath, TextEncoding encoding);
 

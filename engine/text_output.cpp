@@ -26,7 +26,9 @@ bool TextTarget::Finish() noexcept {
 }
 
 bool TextWriter::AllocateBuffers() noexcept {
-  return !transcode_ || utf8_.Reserve(Utf8Transcoder::MaxOutputSize(BLOCK_BUFFER_SIZE));
+  if (!transcode_) return true;
+  if (encoding_ != TextEncoding::Gb18030) return transcoded_.Reserve(Utf8Transcoder::MaxOutputSize(BLOCK_BUFFER_SIZE));
+  return gb18030_.Prepare() && transcoded_.Reserve(Gb18030Transcoder::MaxOutputSize(BLOCK_BUFFER_SIZE));
 }
 
 bool TextWriter::WriteByteOrderMark() noexcept {
@@ -36,18 +38,26 @@ bool TextWriter::WriteByteOrderMark() noexcept {
     case TextEncoding::Utf16Le: return target_.Write(kUtf16Le, sizeof kUtf16Le);
     case TextEncoding::Utf8Bom: return target_.Write(kUtf8, sizeof kUtf8);
     case TextEncoding::Utf8: break;
+    // No mark: GB 18030 has no byte order to tell, and a reader that takes GBK would show the
+    // four bytes of U+FEFF (84 31 95 33) as characters.
+    case TextEncoding::Gb18030: break;
   }
   return true;
 }
 
 bool TextWriter::WriteBlock(const unsigned char* text, std::size_t length) noexcept {
   if (!transcode_) return target_.Write(text, length);
-  return target_.Write(utf8_.data(), transcoder_.Transcode(text, length, utf8_.data()));
+  unsigned char* out = transcoded_.data();
+  const std::size_t size = encoding_ == TextEncoding::Gb18030 ? gb18030_.Transcode(text, length, out)
+                                                              : utf8Transcoder_.Transcode(text, length, out);
+  return target_.Write(out, size);
 }
 
 bool TextWriter::Finish() noexcept {
   if (!transcode_) return true;
-  return target_.Write(utf8_.data(), transcoder_.Finish(utf8_.data()));
+  unsigned char* out = transcoded_.data();
+  const std::size_t size = encoding_ == TextEncoding::Gb18030 ? gb18030_.Finish(out) : utf8Transcoder_.Finish(out);
+  return target_.Write(out, size);
 }
 
 }  // namespace engine_detail

@@ -7,6 +7,8 @@
 
 #include "engine/byte_buffer.h"
 #include "engine/converter.h"
+#include "engine/gb18030_transcoder.h"
+#include "engine/utf16_pairing.h"
 #include "engine/utf8_transcoder.h"
 
 namespace engine_detail {
@@ -54,14 +56,17 @@ public:
   // byte) becomes U+FFFD. Writing may go on afterwards, as after a block left out.
   bool Finish() noexcept;
   // The U+FFFD written for UTF-16 that is not well formed (none when the text stays UTF-16LE).
-  const Utf8Transcoder& Transcoder() const noexcept { return transcoder_; }
+  const Utf16Pairing& Transcoder() const noexcept {
+    return encoding_ == TextEncoding::Gb18030 ? gb18030_.Pairing() : utf8Transcoder_.Pairing();
+  }
 
 private:
   TextTarget& target_;
   TextEncoding encoding_;
   bool transcode_;
-  Utf8Transcoder transcoder_;
-  ByteBuffer utf8_;
+  Utf8Transcoder utf8Transcoder_;
+  Gb18030Transcoder gb18030_;
+  ByteBuffer transcoded_;
 };
 
 }  // namespace engine_detail

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/utf16_pairing.h"
+
 namespace engine_detail {
 
 class Utf8Transcoder {
@@ -19,20 +21,12 @@ public:
   // Ends the text: a surrogate still waiting, and an odd last byte, each become U+FFFD.
   std::size_t Finish(unsigned char* out) noexcept;
 
-  // What was written as U+FFFD so far because the UTF-16 was not well formed: surrogates without
-  // their other half, and bytes left over from a text of odd length. A U+FFFD the text itself holds
-  // is not counted.
-  std::uint64_t UnpairedSurrogates() const noexcept { return unpairedSurrogates_; }
-  std::uint64_t OddBytes() const noexcept { return oddBytes_; }
+  std::uint64_t UnpairedSurrogates() const noexcept { return pairing_.UnpairedSurrogates(); }
+  std::uint64_t OddBytes() const noexcept { return pairing_.OddBytes(); }
+  const Utf16Pairing& Pairing() const noexcept { return pairing_; }
 
 private:
-  std::uint32_t pendingHigh_ = 0;  // a high surrogate waiting for its low half, or 0
-  bool hasOddByte_ = false;
-  unsigned char oddByte_ = 0;
-  std::uint64_t unpairedSurrogates_ = 0;
-  std::uint64_t oddBytes_ = 0;
-
-  unsigned char* PutUnit(unsigned char* out, std::uint32_t unit) noexcept;
+  Utf16Pairing pairing_;
 };
 
 }  // namespace engine_detail

@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size >= 92 && static_cast<std::int16_t>(data[90] | data[91] << 8) > 64) return -1;
 
   static testsupport::TempDir dir;
-  static const std::string kBook = dir / "book.ebk2", kUtf16Text = dir / "book.txt", kUtf8Text = dir / "book-utf8.txt";
+  static const std::string kBook = dir / "book.ebk2", kUtf16Text = dir / "book.txt", kUtf8Text = dir / "book-utf8.txt",
+                           kGbText = dir / "book-gb18030.txt";
   testsupport::WriteFile(kBook, std::string_view(reinterpret_cast<const char*>(data), size));
   std::remove(kUtf16Text.c_str());
   std::remove(kUtf8Text.c_str());
@@ -68,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(rc == CONVERT_OK || rc == CONVERT_ERR_READ || rc == CONVERT_ERR_DATA || rc == CONVERT_ERR_MEMORY,
         "unexpected result code");
   Check(ConvertEbk2File(kBook.c_str(), kUtf8Text.c_str(), TextEncoding::Utf8) == rc, "UTF-8 conversion gives another code");
+  Check(ConvertEbk2File(kBook.c_str(), kGbText.c_str(), TextEncoding::Gb18030) == rc, "GB 18030 conversion gives another code");
   Check(testsupport::ReadFile(kBook) == std::string_view(reinterpret_cast<const char*>(data), size), "source changed");
 
   const std::string text16 = ReadIfThere(kUtf16Text);

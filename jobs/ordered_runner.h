@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/joining_thread.h"
+
 // What RunInOrder does with each numbered task, and when it stops handing out numbers.
 template <class Result>
 struct OrderedTasks {
@@ -112,7 +114,7 @@ std::size_t RunInOrder(std::size_t count, unsigned workers, const OrderedTasks<R
     ++workersDone;
     changed.notify_one();
   };
-  std::vector<std::jthread> threads;
+  std::vector<JoiningThread> threads;
   threads.reserve(workers);
   for (unsigned w = 0; w < workers; ++w) threads.emplace_back(worker);
 

@@ -8,8 +8,8 @@ _pagewisp_cli() {
 
   case "$prev" in
     --encoding)
-      # The canonical names only; the program also takes utf16le, utf-16, utf8 and utf8bom, in any case.
-      mapfile -t COMPREPLY < <(compgen -W 'utf-16le utf-8 utf-8-bom' -- "$cur")
+      # The canonical names only; the program also takes utf16le, utf-16, utf8, utf8bom and gbk, in any case.
+      mapfile -t COMPREPLY < <(compgen -W 'utf-16le utf-8 utf-8-bom gb18030' -- "$cur")
       return
       ;;
     -j | --jobs)

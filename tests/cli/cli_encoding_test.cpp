@@ -27,6 +27,8 @@ TEST_F(CliTest, EachEncodingWritesTheBlocksTextWithBrokenUnitsReplaced) {
       {"utf-16le", testsupport::kUtf16LeBom + raw},  // the blocks' bytes, untouched
       {"utf-8", utf8},
       {"utf-8-bom", testsupport::kUtf8Bom + utf8},
+      // No byte-order mark; U+1F600 in four bytes, U+FFFD as 84 31 A4 37.
+      {"gb18030", "\xBC\xD7\x94\x39\xFC\x36\xD2\xD2\x84\x31\xA4\x37\xB1\xFB\xB6\xA1\xCE\xEC\x84\x31\xA4\x37"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.encoding);
@@ -42,6 +44,7 @@ TEST_F(CliTest, EncodingNamesAreTakenInAnyCaseAndCommonSpellings) {
       {"UTF-8", "甲"},           {"utf8", "甲"},           {"Utf8", "甲"},
       {"utf16le", Utf16Text("甲")}, {"UTF-16", Utf16Text("甲")}, {"UTF-16LE", Utf16Text("甲")},
       {"utf8bom", testsupport::kUtf8Bom + "甲"}, {"UTF-8-BOM", testsupport::kUtf8Bom + "甲"},
+      {"gb18030", "\xBC\xD7"},   {"GB18030", "\xBC\xD7"},   {"gbk", "\xBC\xD7"}, {"GBK", "\xBC\xD7"},
   };
   for (const auto& [name, expected] : cases) {
     SCOPED_TRACE(name);

@@ -32,7 +32,7 @@ TEST(CliOptions, MalformedValuesAreUsageErrorsThatSayWhatTheOptionTakes) {
     std::string fault;
   };
   const std::string jobs = "-j (--jobs) takes a whole number of books from 1 to 64, not ";
-  const std::string encoding = "--encoding takes utf-16le, utf-8 or utf-8-bom, not ";
+  const std::string encoding = "--encoding takes utf-16le, utf-8, utf-8-bom or gb18030, not ";
   const std::vector<Case> cases = {
       {{"-j", "abc", "a.ebk"}, jobs + "'abc'"},
       {{"-j", "0", "a.ebk"}, jobs + "'0'"},
