@@ -78,8 +78,10 @@ TEST_F(CliTest, Utf16IsRefusedOnATerminalWithAHint) {
   if (!Exists(script)) GTEST_SKIP() << "needs " << script;
   const std::string book = WriteBook(InDir("a.ebk"), "甲");
 
-  const auto run = testsupport::RunProcess({script, "-qec", "'" + Cli() + "' '" + book + "' -o -", "/dev/null"},
-                                           InDir(""));
+  // Appended piece by piece: GCC 12 warns (-Wrestrict) of a chain of + on strings that cannot overlap.
+  std::string command = "'";
+  command.append(Cli()).append("' '").append(book).append("' -o -");
+  const auto run = testsupport::RunProcess({script, "-qec", command, "/dev/null"}, InDir(""));
 
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.out.find("use --encoding utf-8, or redirect it"), std::string::npos) << run.out;
