@@ -157,7 +157,9 @@ TEST(OrderedRunner, ATaskThatThrowsStopsTheRunAndTheCallerGetsItAfterTheWorkersE
         --running;
         throw std::runtime_error("task 5");
       }
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
+      // Tasks after the throwing one last long enough that the whole run cannot fit into the time an
+      // exception takes to be caught (milliseconds under Wine): only a stop can keep `ran` short.
+      std::this_thread::sleep_for(i > throwing ? std::chrono::microseconds(10000) : std::chrono::microseconds(100));
       --running;
       return i;
     };
