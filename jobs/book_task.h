@@ -35,6 +35,7 @@ struct BookTaskSettings {
   // failing one) where no file of its name stands; an older file of its name is left untouched.
   // Without it a failed book leaves nothing.
   bool keepFailedTextWhereNew = false;
+  unsigned blockWorkers = 1;  // threads inflating one book's blocks (ConvertOptions::blockWorkers)
 };
 
 enum class BookStatus {
