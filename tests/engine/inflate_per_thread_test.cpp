@@ -70,6 +70,14 @@ std::string TextOfThread(int thread) {
   return Utf16Le(text);
 }
 
+bool InflatesTo(Inflater& inflater, const std::string& packed, const std::string& text) {
+  std::string out(text.size(), '\0');
+  std::size_t length = out.size();
+  return inflater.Uncompress(reinterpret_cast<unsigned char*>(out.data()), &length,
+                             reinterpret_cast<const unsigned char*>(packed.data()), packed.size()) == Z_OK &&
+         out == text;
+}
+
 TEST(InflatePerThread, ConversionsOnSeveralThreadsAtOnceKeepEachBookItsOwnText) {
   TempDir dir;
   std::vector<std::string> texts;
@@ -129,12 +137,7 @@ TEST(InflatePerThread, ThreadsThatEndWhileOthersReuseTheirMemoryNeverTouchIt) {
     for (int t = 0; t < kThreads; ++t)
       converters.emplace_back([&] {
         Inflater inflater;
-        std::string out(text.size(), '\0');
-        std::size_t length = out.size();
-        if (inflater.Uncompress(reinterpret_cast<unsigned char*>(out.data()), &length,
-                                reinterpret_cast<const unsigned char*>(packed.data()), packed.size()) != Z_OK ||
-            out != text)
-          ++wrong;
+        if (!InflatesTo(inflater, packed, text)) ++wrong;
       });
     for (auto& thread : converters) thread.join();
   }
@@ -181,12 +184,7 @@ TEST(InflatePerThread, EachInflaterMakesOneDecompressorForAllItsStreamsAndFreesI
         Inflater inflater;  // as each conversion makes its own
         if (!inflater.UsesLibdeflate()) ++wrong;
         for (int s = 0; s < kStreamsPerInflater; ++s) {
-          std::string out(text.size(), '\0');
-          std::size_t length = out.size();
-          if (inflater.Uncompress(reinterpret_cast<unsigned char*>(out.data()), &length,
-                                  reinterpret_cast<const unsigned char*>(packed.data()), packed.size()) != Z_OK ||
-              out != text)
-            ++wrong;
+          if (!InflatesTo(inflater, packed, text)) ++wrong;
         }
       }
       inflated.CountDown();
