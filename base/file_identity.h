@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,5 +25,7 @@ struct FileIdentityHash {
 // The identity of what path leads to (links followed), file or folder; unknown when nothing is there
 // or the platform will not tell. Never opens a FIFO or a device for reading.
 std::optional<FileIdentity> IdentifyFile(const std::string& path);
+// The identity of the file open as stream; unknown when the platform will not tell.
+std::optional<FileIdentity> IdentifyOpenFile(std::FILE* stream) noexcept;
 
 #endif

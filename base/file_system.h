@@ -12,9 +12,7 @@ bool IsFolder(const std::string& path);
 // True when path itself is a symbolic link (on Windows: a reparse point).
 bool IsLink(const std::string& path);
 
-// Creates folder and any missing folders above it; true when it exists afterwards.
-bool MakeDirectories(const std::string& folder);
-// The same, saying why not: 0 when folder exists afterwards, else the error of the creation that
+// Creates folder and any missing folders above it, saying why not: 0 when folder exists afterwards, else the error of the creation that
 // failed (errno; GetLastError() on Windows), with that folder (folder itself or one above it) in failedAt.
 // made, when given, gets each folder this call created, the highest first.
 int CreateFolders(const std::string& folder, std::string& failedAt, std::vector<std::string>* made = nullptr);

@@ -28,11 +28,6 @@ std::string AsOpenedByFileLayer(std::string_view typed) {
 
 bool FileLayerDropsNameEnd(std::string_view) { return false; }
 
-bool MakeDirectories(const std::string& folder) {
-  std::string failedAt;
-  return CreateFolders(folder, failedAt) == 0;
-}
-
 int CreateFolders(const std::string& folder, std::string& failedAt, std::vector<std::string>* made) {
   failedAt = folder;
   if (folder.empty()) return ENOENT;

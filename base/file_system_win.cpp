@@ -26,11 +26,6 @@ bool FileLayerDropsNameEnd(std::string_view name) {
   return name.back() == '.' || name.back() == ' ';
 }
 
-bool MakeDirectories(const std::string& folder) {
-  std::string failedAt;
-  return CreateFolders(folder, failedAt) == 0;
-}
-
 int CreateFolders(const std::string& folder, std::string& failedAt, std::vector<std::string>* made) {
   failedAt = folder;
   if (folder.empty()) return ERROR_PATH_NOT_FOUND;

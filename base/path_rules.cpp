@@ -73,4 +73,8 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   return JoinPath(folder, name, NativePathSyntax());
 }
 
+std::string FlatTextTarget(std::string_view folder, std::string_view book) {
+  return JoinPath(folder, MakeTextFileName(FileNameOf(book)));
+}
+
 std::string ParentFolder(std::string_view path) { return ParentFolder(path, NativePathSyntax()); }

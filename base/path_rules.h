@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-// They work in the process's own path syntax (see jobs/path_syntax.h): separators and dots are found as
+// They work in the process's own path syntax (see base/path_syntax.h): separators and dots are found as
 // whole characters of its code page, never as the second byte of a double-byte character.
 
 // The part of path behind its last separator (the whole path when there is none).
@@ -15,6 +15,9 @@ std::string FileNameOf(std::string_view path);
 std::string MakeTextFileName(std::string_view path);
 // folder, one separator unless folder already ends in one, then name.
 std::string JoinPath(std::string_view folder, std::string_view name);
+// Where book's text goes in a flat folder of texts: folder joined with the book's own file name, its
+// extension made ".txt" (dots in the book's folders never count).
+std::string FlatTextTarget(std::string_view folder, std::string_view book);
 // The folder that holds path: path without its last component and the separator before it (separators
 // at the end are dropped first, since a folder written with one is the same folder). Empty when there
 // is no separator, or when the only one is the first byte: the root, which needs no creating.

@@ -31,7 +31,7 @@ void Remove(const std::string& path);
 // FlushFileBuffers); 0 or the error.
 int FlushToDisk(std::FILE* stream);
 // Puts the folder holding path (its entry for a renamed file) on the disk; 0 or the error. Windows
-// offers no such call for a folder; the rename there is written through instead (ReplaceDurably).
+// offers no such call for a folder; the rename there is written through instead (ReplaceSynced).
 int FlushFolderOf(const std::string& path);
 // Gives the open temporary file, through stream's descriptor (handle) and never by its name, what the
 // text that stands at `to` keeps: the mode of a regular file there, and its owner where the process may
@@ -40,7 +40,7 @@ int FlushFolderOf(const std::string& path);
 // place of a FIFO, a socket or a device (IsSpecialKind), nor of a link to one.
 PathEntry TakeOverTarget(std::FILE* stream, const std::string& to);
 // Replace, with the rename itself on the disk once it returns (as far as the platform allows).
-int ReplaceDurably(const std::string& from, const std::string& to);
+int ReplaceSynced(const std::string& from, const std::string& to);
 // Renames from over to, replacing it (a link at `to` is replaced itself); 0 or the error.
 int Replace(const std::string& from, const std::string& to);
 

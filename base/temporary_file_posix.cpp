@@ -123,7 +123,7 @@ int FlushFolderOf(const std::string& path) {
   return error;
 }
 
-int ReplaceDurably(const std::string& from, const std::string& to) {
+int ReplaceSynced(const std::string& from, const std::string& to) {
   if (const int error = Replace(from, to); error != 0) return error;
   return FlushFolderOf(to);
 }

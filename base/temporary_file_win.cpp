@@ -74,7 +74,7 @@ int FlushToDisk(std::FILE* stream) {
 
 int FlushFolderOf(const std::string&) { return 0; }
 
-int ReplaceDurably(const std::string& from, const std::string& to) {
+int ReplaceSynced(const std::string& from, const std::string& to) {
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
              ? 0
              : static_cast<int>(GetLastError());

@@ -15,6 +15,9 @@
 #include "base/path_rules.h"
 #include "bench/book_files.h"
 #include "bench/report.h"
+#include "jobs/book_run.h"
+#include "jobs/desktop_job.h"
+#include "jobs/book_selection.h"
 #include "jobs/directory_job.h"
 
 namespace fs = std::filesystem;
@@ -26,9 +29,16 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-class CountingSink : public MessageSink {
+// The desktop's run without its window: counts the messages it would show.
+class CountingSink : public RunObserver {
 public:
-  void ShowMessage(const std::string& utf8Text) override { last = utf8Text; ++count; }
+  void Delivered(std::size_t index, const RunBook&, const BookOutcome& outcome) override {
+    if (const std::string* message = job.MessageAfter(index, outcome)) {
+      last = *message;
+      ++count;
+    }
+  }
+  DesktopJob job;
   int count = 0;
   std::string last;
 };
@@ -42,7 +52,8 @@ double Job(const std::string& books, const fs::path& out) {
   FreshFolder(out);
   CountingSink sink;
   Stopwatch watch;
-  const int rc = ConvertDirectory(books, out.string(), sink);
+  sink.job = DirectoryJob(ListFilesBelow(books, sink), out.string());
+  const int rc = BookRun(DesktopRunOptions(), sink).Run(sink.job.books).firstFailure;
   const double seconds = watch.Seconds();
   if (rc != 0 || sink.count != 0) throw std::runtime_error("the directory job failed: " + sink.last);
   return seconds;
@@ -106,8 +117,8 @@ std::vector<DirectoryPoint> RunDirectory(const BenchOptions& options, const Text
   const fs::path out = fs::path(options.workFolder) / "directory-out";
   for (std::size_t count : options.folderCounts) {
     const std::string books = EnsureSmallBookFolder(options.workFolder, corpus, count, kSmallBookText);
-    std::vector<std::string> listed;
-    CollectFiles(books, listed);
+    RunObserver nobody;
+    const std::vector<std::string> listed = ListFilesBelow(books, nobody);
     std::vector<PackedBlocks> packed;
     for (const auto& book : listed) packed.push_back(LoadPackedBlocks(book));
     std::vector<double> job, inflate, inflateLd, fileOps;
@@ -139,7 +150,7 @@ void ReportDirectory(const std::vector<DirectoryPoint>& points, const BenchOptio
                p.inflateLibdeflate > 0 ? Fixed(p.inflateLibdeflate / n * 1e6, 1) : "-",
                Fixed((p.job - inflater) / n * 1e6, 1), Fixed(p.fileOps / n * 1e6, 1), Fixed(perBook / first, 2)});
   }
-  table.Note("job: ConvertDirectory into an empty folder, listing included. uncompress, libdeflate: bare inflating of the same blocks in memory.");
+  table.Note("job: the directory job into an empty folder, listing included. uncompress, libdeflate: bare inflating of the same blocks in memory.");
   table.Note("file ops: open and read the book, create and write a text file of the same size, close both; no inflating.");
   table.Note("Goals: job - inflater <= 35 us per book at 10,000 books; cost per book flat from 1,000 to 10,000 (ratio near 1).");
   table.Print();

@@ -15,7 +15,7 @@ inline constexpr std::size_t kSmallBookText = 8192;
 struct DirectoryPoint {
   std::size_t books = 0;
   // Medians over the runs, in seconds for the whole folder.
-  double job = 0;       // ConvertDirectory, listing included
+  double job = 0;       // the directory job, listing included
   double inflate = 0;   // bare uncompress of every book's blocks held in memory
   double inflateLibdeflate = 0;  // the same with libdeflate; 0 when the build has none
   double fileOps = 0;   // open, read, create, write and close per book, without inflating

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/converter.h"
+#include "jobs/book_task.h"
 
 enum class Verbosity { Quiet, Normal, Verbose };
 
@@ -30,6 +31,8 @@ struct CliOptions {
   Verbosity verbosity = Verbosity::Normal;
 
   bool ToStandardOutput() const { return output && *output == "-" && !folder; }
+  // Whether the run writes text files (the jobs' rule): not with -t, nor with -o -.
+  bool WritesFiles() const { return WritesTextFiles(test, ToStandardOutput()); }
 };
 
 struct ParsedCommandLine {

@@ -35,9 +35,9 @@ std::string UnreachableReason(const std::string& path) {
 
 }  // namespace
 
-void ConsoleReport::Passed(const PassedEntry& entry) {
-  if (entry.kind == PassedEntry::Kind::UnlistableFolder || entry.kind == PassedEntry::Kind::UnreachableFolder) {
-    const std::string reason = entry.kind == PassedEntry::Kind::UnreachableFolder
+void ConsoleReport::PassedOver(const PassedOverEntry& entry) {
+  if (entry.kind == PassedOverEntry::Kind::UnlistableFolder || entry.kind == PassedOverEntry::Kind::UnreachableFolder) {
+    const std::string reason = entry.kind == PassedOverEntry::Kind::UnreachableFolder
                                    ? UnreachableReason(entry.path)
                                    : "cannot list the folder: " + SystemErrorText(entry.systemError);
     Line(ErrorLine(entry.path, reason));
@@ -45,16 +45,16 @@ void ConsoleReport::Passed(const PassedEntry& entry) {
     ++folderFailures_;
     return;
   }
-  if (entry.kind == PassedEntry::Kind::OutputFolder && entry.books > 0 && settings_.verbosity != Verbosity::Quiet) {
+  if (entry.kind == PassedOverEntry::Kind::OutputFolder && entry.books > 0 && settings_.verbosity != Verbosity::Quiet) {
     const std::string books = entry.books == 1 ? "the book" : "the " + std::to_string(entry.books) + " books";
     return Line("pagewisp-cli: " + EscapeName(entry.path) + ": left out with " + books +
                 " in it: it is the output folder (-o), whose files are never taken as books");
   }
   if (settings_.verbosity != Verbosity::Verbose) return;
-  if (entry.kind == PassedEntry::Kind::OutputFolder) {
+  if (entry.kind == PassedOverEntry::Kind::OutputFolder) {
     return Line(EscapeName(entry.path) + ": passed over, the output folder (-o)");
   }
-  if (entry.kind == PassedEntry::Kind::Leftover) {
+  if (entry.kind == PassedOverEntry::Kind::Leftover) {
     return Line(EscapeName(entry.path) + ": passed over, a temporary file left by an interrupted run");
   }
   // A link reaches here as a link to a folder only without -L; one to a device or a FIFO is passed
@@ -91,7 +91,7 @@ std::vector<std::string> DamagedBlockLines(const ConvertDetails& details) {
 
 }  // namespace
 
-void ConsoleReport::Finished(std::size_t finishedCount, std::size_t total, const PlannedBook& book) {
+void ConsoleReport::Finished(std::size_t finishedCount, std::size_t total, const RunBook& book) {
   if (!settings_.progressLine || settings_.verbosity == Verbosity::Quiet || total < 2) return;
   std::string line = "[";
   line.append(std::to_string(finishedCount)).append("/").append(std::to_string(total)).append("] ");
@@ -104,17 +104,17 @@ void ConsoleReport::Finished(std::size_t finishedCount, std::size_t total, const
   progressWidth_ = std::max(width, progressWidth_);
 }
 
-std::string ConsoleReport::ConvertedLine(const PlannedBook& book) const {
+std::string ConsoleReport::ConvertedLine(const RunBook& book) const {
   const std::string target = settings_.toStandardOutput ? "standard output" : EscapeName(book.target);
   return EscapeName(book.source) + " -> " + target;
 }
 
-std::string ConsoleReport::InPlaceLine(std::size_t, const PlannedBook& book) {
+std::string ConsoleReport::InPlaceLine(std::size_t, const RunBook& book) {
   if (settings_.verbosity != Verbosity::Verbose || settings_.test || settings_.toStandardOutput) return {};
   return ConvertedLine(book);
 }
 
-void ConsoleReport::Delivered(std::size_t, const PlannedBook& book, const BookOutcome& outcome) {
+void ConsoleReport::Delivered(std::size_t, const RunBook& book, const BookOutcome& outcome) {
   const bool verbose = settings_.verbosity == Verbosity::Verbose;
   const std::string source = EscapeName(book.source);
   const std::string target = settings_.toStandardOutput ? "standard output" : EscapeName(book.target);
@@ -137,7 +137,6 @@ void ConsoleReport::Delivered(std::size_t, const PlannedBook& book, const BookOu
       if (verbose) Line(source + ": skipped, " + target + " exists");
       return;
     case BookStatus::Salvaged: {
-      ++failed_;
       if (verbose && !settings_.test) Line(source + " -> " + target);
       const std::string reason = SalvageReason(outcome.details);
       Line(ErrorLine(book.source, reason));
@@ -149,8 +148,6 @@ void ConsoleReport::Delivered(std::size_t, const PlannedBook& book, const BookOu
       return;
     }
     case BookStatus::Failed: {
-      ++failed_;
-      if (outcome.DiskFull() && diskFullError_ == 0) diskFullError_ = outcome.details.systemError;
       const FolderFailure* folder = nullptr;
       if (outcome.details.step == ConvertStep::CreateTarget && folders_ != nullptr) {
         folder = folders_->FailureFor(book.target);
@@ -166,13 +163,15 @@ void ConsoleReport::Delivered(std::size_t, const PlannedBook& book, const BookOu
   }
 }
 
-void ConsoleReport::Warn(const PlannedBook& book, const BookOutcome& outcome) {
+void ConsoleReport::Warn(const RunBook& book, const BookOutcome& outcome) {
   if (settings_.verbosity == Verbosity::Quiet) return;
   if (const std::string note = ReplacementNote(outcome.details); !note.empty()) Line(ErrorLine(book.source, note));
 }
 
-void ConsoleReport::Finish(std::size_t total, std::size_t notTried, const std::string& firstNotTried, StopCause cause) {
+void ConsoleReport::Finish(std::size_t total, const RunSummary& run, const std::string& firstNotTried, StopCause cause) {
   ClearProgress();
+  const std::size_t notTried = total - run.started;
+  const std::size_t failed = run.failures;
   if (settings_.verbosity == Verbosity::Quiet && cause != StopCause::DiskFull) return;
   const auto count = [](std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -180,8 +179,8 @@ void ConsoleReport::Finish(std::size_t total, std::size_t notTried, const std::s
   const std::string folders = folderFailures_ > 0 ? count(folderFailures_, "folder failed", "folders failed") : "";
   if (settings_.verbosity != Verbosity::Quiet && (failures_.size() > 1 || folderFailures_ > 0 || (!failures_.empty() && total > 1))) {
     std::string head = "pagewisp-cli: ";
-    if (failed_ > 0 || folderFailures_ == 0) {
-      head += std::to_string(failed_) + " of " + count(total, "book failed", "books failed");
+    if (failed > 0 || folderFailures_ == 0) {
+      head += std::to_string(failed) + " of " + count(total, "book failed", "books failed");
       if (!folders.empty()) head += ", " + folders;
     } else {
       head += folders;
@@ -192,7 +191,7 @@ void ConsoleReport::Finish(std::size_t total, std::size_t notTried, const std::s
   std::string why;
   switch (cause) {
     case StopCause::DiskFull:
-      why = "stopped: the disk filled (" + SystemErrorText(diskFullError_) + "); the texts written are whole";
+      why = "stopped: the disk filled (" + SystemErrorText(run.diskFullError) + "); the texts written are whole";
       break;
     case StopCause::FailFast:
       why = "stopped after the first failure (--fail-fast)";
@@ -213,9 +212,9 @@ void ConsoleReport::Finish(std::size_t total, std::size_t notTried, const std::s
     std::fflush(err_);
     return;
   }
-  std::string last = settings_.test ? std::to_string(converted_) + " tested whole, " + std::to_string(failed_) + " failed"
+  std::string last = settings_.test ? std::to_string(converted_) + " tested whole, " + std::to_string(failed) + " failed"
                                     : std::to_string(converted_) + " converted, " + std::to_string(skipped_) +
-                                          " skipped, " + std::to_string(failed_) + " failed";
+                                          " skipped, " + std::to_string(failed) + " failed";
   if (!folders.empty()) last += ", " + folders;
   std::fprintf(err_, "%s\n", last.c_str());
   std::fflush(err_);

@@ -10,7 +10,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/plan.h"
-#include "cli/selection.h"
+#include "jobs/book_selection.h"
 #include "cli/target_folders.h"
 #include "jobs/book_run.h"
 
@@ -34,28 +34,28 @@ public:
   ConsoleReport(std::FILE* err, ReportSettings settings);
 
   // What the folder walk met and did not take, in walk order.
-  void Passed(const PassedEntry& entry);
+  void PassedOver(const PassedOverEntry& entry);
   // A folder the texts go into could not be made. A book whose text needed a folder that folders
   // says failed is reported with that folder's reason; folders must outlive the run.
   void FolderFailed(const FolderFailure& failure);
   void UseTargetFolders(const TargetFolders& folders) { folders_ = &folders; }
   // A book finished (in any order): moves the progress line on.
-  void Finished(std::size_t finishedCount, std::size_t total, const PlannedBook& book) override;
+  void Finished(std::size_t finishedCount, std::size_t total, const RunBook& book) override;
   // With -v, the "BOOK -> TEXT" line of a book whose text is about to be put in place.
-  std::string InPlaceLine(std::size_t index, const PlannedBook& book) override;
+  std::string InPlaceLine(std::size_t index, const RunBook& book) override;
   // Book's outcome, in the books' order.
-  void Delivered(std::size_t index, const PlannedBook& book, const BookOutcome& outcome) override;
-  // After the run: clears the progress line and sums up. notTried: books never started (the first of
-  // them is firstNotTried), for the reason cause says.
-  void Finish(std::size_t total, std::size_t notTried, const std::string& firstNotTried, StopCause cause);
+  void Delivered(std::size_t index, const RunBook& book, const BookOutcome& outcome) override;
+  // After the run of total books: clears the progress line and sums up what run says. The books never
+  // started (the first of them is firstNotTried) were left for the reason cause says.
+  void Finish(std::size_t total, const RunSummary& run, const std::string& firstNotTried, StopCause cause);
 
   bool AnyFailure() const { return !failures_.empty(); }
 
 private:
   void Line(const std::string& line);
   // What the book's text lost without failing (U+FFFD for UTF-16 that is not well formed), unless -q.
-  void Warn(const PlannedBook& book, const BookOutcome& outcome);
-  std::string ConvertedLine(const PlannedBook& book) const;
+  void Warn(const RunBook& book, const BookOutcome& outcome);
+  std::string ConvertedLine(const RunBook& book) const;
   void ClearProgress();
 
   std::FILE* err_;
@@ -65,8 +65,6 @@ private:
   std::size_t folderFailures_ = 0;
   std::size_t converted_ = 0;
   std::size_t skipped_ = 0;
-  std::size_t failed_ = 0;
-  int diskFullError_ = 0;  // the error of the first book that found the disk full
   const TargetFolders* folders_ = nullptr;
 };
 

@@ -11,7 +11,7 @@ bool EndsInSeparator(const std::string& path) { return path.back() == '/' || Fil
 }  // namespace
 
 std::string ResolveOutput(CliOptions& options, std::vector<std::string>& foldersToMake) {
-  if (!options.output || options.output->empty() || options.test || options.ToStandardOutput()) return {};
+  if (!options.output || options.output->empty() || !options.WritesFiles()) return {};
   const std::string output = *options.output;
   if (options.folder) {
     // Every book would fail against it; better to say so before the first one.
@@ -27,6 +27,6 @@ std::string ResolveOutput(CliOptions& options, std::vector<std::string>& folders
     return {};
   }
   if (!existingFolder) foldersToMake.push_back(output);
-  options.output = JoinPath(output, MakeTextFileName(FileNameOf(options.books.front())));
+  options.output = FlatTextTarget(output, options.books.front());
   return {};
 }

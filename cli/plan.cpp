@@ -14,15 +14,15 @@ std::string_view BelowFolder(std::string_view path, std::string_view folderPrefi
 }
 
 std::string BookTarget(const CliOptions& options, const std::string& book) {
-  if (options.test || options.ToStandardOutput()) return {};
+  if (!options.WritesFiles()) return {};
   return options.output ? *options.output : MakeTextFileName(book);
 }
 
 void PlanFolder(const CliOptions& options, const std::vector<std::string>& selected, Plan& plan) {
-  if (options.test || !options.output) {
+  if (!options.WritesFiles() || !options.output) {
     // Each text beside its book, exactly as if the books had been named one by one.
     for (const std::string& path : selected) {
-      plan.books.push_back({path, options.test ? std::string() : MakeTextFileName(path)});
+      plan.books.push_back({path, options.WritesFiles() ? MakeTextFileName(path) : std::string()});
     }
     return;
   }
@@ -32,12 +32,12 @@ void PlanFolder(const CliOptions& options, const std::vector<std::string>& selec
   const std::string folderPrefix = JoinPath(*options.folder, "");
   std::unordered_set<std::string> plannedFolders;
   for (const std::string& path : selected) {
-    const std::string name = FileNameOf(path);
-    const std::string textName = MakeTextFileName(name);
     if (!options.keepTree) {
-      plan.books.push_back({path, JoinPath(targetFolder, textName)});
+      plan.books.push_back({path, FlatTextTarget(targetFolder, path)});
       continue;
     }
+    const std::string name = FileNameOf(path);
+    const std::string textName = MakeTextFileName(name);
     const std::string_view relative = BelowFolder(path, folderPrefix);
     // relative ends in name; what stands before it is the subfolder chain, separator included.
     const std::string_view subfolders = relative.substr(0, relative.size() - name.size());

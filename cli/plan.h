@@ -8,11 +8,9 @@
 #include "cli/cli_options.h"
 #include "jobs/book_task.h"
 
-// The text file target is the one the book wants; empty with -t and with -o -.
-using PlannedBook = RunBook;
-
 struct Plan {
-  std::vector<PlannedBook> books;
+  // Each target is the text file the book wants; empty with -t and with -o -.
+  std::vector<RunBook> books;
   std::vector<std::string> folders;  // to exist before the first book is converted
 };
 

@@ -10,7 +10,7 @@
 #include "cli/console_report.h"
 #include "cli/output_target.h"
 #include "cli/plan.h"
-#include "cli/selection.h"
+#include "jobs/book_selection.h"
 #include "cli/target_folders.h"
 #include "jobs/book_run.h"
 #include "jobs/interrupt_cleanup.h"
@@ -25,7 +25,7 @@ RunOptions RunOptionsOf(const CliOptions& options, std::FILE* out) {
   run.book.salvage = options.salvage;
   run.book.test = options.test;
   run.book.skipExisting = options.skipExisting;
-  run.book.toDisk = options.sync;
+  run.book.sync = options.sync;
   if (options.ToStandardOutput()) {
     UseBinaryMode(out);
     run.book.standardOutput = out;
@@ -42,7 +42,7 @@ int UsageFault(std::FILE* err, const std::string& fault) {
   return kExitUsage;
 }
 
-int Convert(CliOptions options, std::FILE* out, std::FILE* err, bool outClosed) {
+int RunConversion(CliOptions options, std::FILE* out, std::FILE* err, bool outClosed) {
   std::vector<std::string> outputFolders;
   if (const std::string fault = ResolveOutput(options, outputFolders); !fault.empty()) return UsageFault(err, fault);
 
@@ -69,17 +69,20 @@ int Convert(CliOptions options, std::FILE* out, std::FILE* err, bool outClosed) 
   Selection selection;
   if (options.folder) {
     // Texts written into a folder below the walked one are never taken as books on the next run.
-    const bool writesFolder = options.output && !options.test && !options.ToStandardOutput();
-    selection = SelectBooks(*options.folder, options.allFiles, options.followLinks,
-                            writesFolder ? *options.output : std::string());
+    const bool writesFolder = options.output && options.WritesFiles();
+    SelectionRules rules;
+    rules.allFiles = options.allFiles;
+    rules.followLinks = options.followLinks;
+    if (writesFolder) rules.outputFolder = *options.output;
+    selection = SelectBooks(*options.folder, rules);
   }
-  for (const PassedEntry& entry : selection.passed) report.Passed(entry);
+  for (const PassedOverEntry& entry : selection.passedOver) report.PassedOver(entry);
 
   Plan plan = MakePlan(options, selection.books);
   // A folder that cannot be made is reported once; each book below it fails for its reason.
   TargetFolders folders;
   report.UseTargetFolders(folders);
-  if (!options.test && !options.ToStandardOutput()) {
+  if (options.WritesFiles()) {
     outputFolders.insert(outputFolders.end(), plan.folders.begin(), plan.folders.end());
     for (const FolderFailure& failure : folders.Make(outputFolders, options.sync)) report.FolderFailed(failure);
   }
@@ -93,14 +96,14 @@ int Convert(CliOptions options, std::FILE* out, std::FILE* err, bool outClosed) 
   }
   const std::size_t started = summary.started;
   StopCause cause = StopCause::None;
-  if (summary.diskFull) {
+  if (summary.DiskFull()) {
     cause = StopCause::DiskFull;
   } else if (started < total && options.failFast && report.AnyFailure()) {
     cause = StopCause::FailFast;
   } else if (started < total && summary.stopRequested) {
     cause = StopCause::StopRequest;
   }
-  report.Finish(total, total - started, started < total ? plan.books[started].source : std::string(), cause);
+  report.Finish(total, summary, started < total ? plan.books[started].source : std::string(), cause);
   return report.AnyFailure() ? kExitFailed : kExitOk;
 }
 
@@ -121,5 +124,5 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err, bo
     case ParsedCommandLine::Kind::Run:
       break;
   }
-  return Convert(parsed.options, out, err, outClosed);
+  return RunConversion(parsed.options, out, err, outClosed);
 }

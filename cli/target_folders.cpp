@@ -12,7 +12,7 @@ const FolderFailure* TargetFolders::Below(const std::string& path) const {
   return nullptr;
 }
 
-std::vector<FolderFailure> TargetFolders::Make(const std::vector<std::string>& folders, bool toDisk) {
+std::vector<FolderFailure> TargetFolders::Make(const std::vector<std::string>& folders, bool sync) {
   const std::size_t before = failures_.size();
   for (const std::string& folder : folders) {
     if (Below(folder) != nullptr) continue;
@@ -21,7 +21,7 @@ std::vector<FolderFailure> TargetFolders::Make(const std::vector<std::string>& f
     std::vector<std::string> made;
     failure.systemError = CreateFolders(folder, failure.failedAt, &made);
     for (const std::string& madeFolder : made) {
-      if (!toDisk || failure.systemError != 0) break;
+      if (!sync || failure.systemError != 0) break;
       // A folder whose entry cannot be made durable fails as one that could not be made.
       if (const int error = temporary_file::FlushFolderOf(madeFolder); error != 0) {
         failure.failedAt = madeFolder;

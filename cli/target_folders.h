@@ -15,10 +15,10 @@ struct FolderFailure {
 class TargetFolders {
 public:
   // Makes each folder with the ones above it, in order; a folder below one that failed is not tried
-  // again and is not a failure of its own. Returns the failures new with this call. With toDisk the
+  // again and is not a failure of its own. Returns the failures new with this call. With sync the
   // entry of each folder made is put on the disk (its parent synced) once it is made, so a
   // text synced into it later is not lost with its folder.
-  std::vector<FolderFailure> Make(const std::vector<std::string>& folders, bool toDisk = false);
+  std::vector<FolderFailure> Make(const std::vector<std::string>& folders, bool sync = false);
 
   // The failure that keeps the folder of target from existing, or null.
   const FolderFailure* FailureFor(const std::string& target) const;

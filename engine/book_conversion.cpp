@@ -178,8 +178,8 @@ void Recheck(std::FILE* source, const engine_detail::FileStamp& before, ConvertD
   details.looksLike = FileKind::Unknown;
 }
 
-void Convert(const char* sourcePath, const ConvertTarget& target, const ConvertOptions& options,
-             ConvertDetails& details) {
+void ConvertCheckingForChange(const char* sourcePath, const ConvertTarget& target, const ConvertOptions& options,
+                             ConvertDetails& details) {
   engine_detail::SourceOpenFailure opening;
   SourceStream source(engine_detail::OpenRegularFileForReading(sourcePath, &opening));
   if (!source) {
@@ -200,6 +200,6 @@ void Convert(const char* sourcePath, const ConvertTarget& target, const ConvertO
 
 ConvertDetails ConvertEbk2Book(const char* sourcePath, const ConvertTarget& target, const ConvertOptions& options) {
   ConvertDetails details;
-  Convert(sourcePath, target, options, details);
+  ConvertCheckingForChange(sourcePath, target, options, details);
   return details;
 }

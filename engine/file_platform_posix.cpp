@@ -63,18 +63,4 @@ bool StampOf(std::FILE* stream, FileStamp* stamp) noexcept {
   return true;
 }
 
-bool IsSameFile(std::FILE* stream, const char* path) noexcept {
-  struct stat open {};
-  struct stat named {};
-  if (fstat(fileno(stream), &open) != 0 || stat(path, &named) != 0) return false;
-  return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-
-bool IsSameOpenFile(std::FILE* one, std::FILE* other) noexcept {
-  struct stat a {};
-  struct stat b {};
-  if (fstat(fileno(one), &a) != 0 || fstat(fileno(other), &b) != 0) return false;
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 }  // namespace engine_detail

@@ -117,27 +117,4 @@ bool StampOf(std::FILE* stream, FileStamp* stamp) noexcept {
   return true;
 }
 
-bool IsSameFile(std::FILE* stream, const char* path) noexcept {
-  BY_HANDLE_FILE_INFORMATION open;
-  if (!IdentityOf(HandleOf(stream), &open)) return false;
-  // No access rights are asked for, so this works on a file another program holds open;
-  // the flag lets folders be opened too.
-  HANDLE named = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (named == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION other;
-  bool known = IdentityOf(named, &other);
-  CloseHandle(named);
-  return known && open.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
-         open.nFileIndexHigh == other.nFileIndexHigh && open.nFileIndexLow == other.nFileIndexLow;
-}
-
-bool IsSameOpenFile(std::FILE* one, std::FILE* other) noexcept {
-  BY_HANDLE_FILE_INFORMATION a;
-  BY_HANDLE_FILE_INFORMATION b;
-  if (!IdentityOf(HandleOf(one), &a) || !IdentityOf(HandleOf(other), &b)) return false;
-  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-         a.nFileIndexLow == b.nFileIndexLow;
-}
-
 }  // namespace engine_detail

@@ -5,32 +5,11 @@
 #include <optional>
 #include <utility>
 
-#include "jobs/folder_walk.h"
 #include "jobs/interrupt_cleanup.h"
 #include "jobs/ordered_runner.h"
 #include "jobs/run_targets.h"
 
 namespace {
-
-// Everything found is listed, also FIFOs, sockets and devices, which the converter refuses at once.
-class FileCollector : public WalkObserver {
-public:
-  explicit FileCollector(BookRun& run, RunObserver& observer) : run_(run), observer_(observer) {}
-  void OnFile(const std::string& path) override { Add(path); }
-  void OnOtherEntry(const std::string& path) override { Add(path); }
-  bool Stopped() override { return run_.StopRequested() || observer_.StopRequested(); }
-
-  std::vector<std::string> files;
-
-private:
-  void Add(const std::string& path) {
-    files.push_back(path);
-    observer_.Listed(files.size());
-  }
-
-  BookRun& run_;
-  RunObserver& observer_;
-};
 
 // A book whose conversion ran out of memory outside the engine (which reports its own) fails as
 // the engine's own shortage does; whatever it had begun was removed by the destructors.
@@ -62,25 +41,14 @@ public:
 
 BookRun::BookRun(RunOptions options, RunObserver& observer) : options_(std::move(options)), observer_(observer) {}
 
-void BookRun::RequestStop() { stopRequested_.store(true); }
-
-bool BookRun::StopRequested() const { return stopRequested_.load(); }
-
-std::vector<std::string> BookRun::ListFiles(const std::string& folder) {
-  FileCollector collector(*this, observer_);
-  WalkFolder(folder, WalkOptions{/*sortByName=*/false, /*followLinks=*/true, /*passOver=*/{}}, collector);
-  return std::move(collector.files);
-}
-
 RunSummary BookRun::Run(std::vector<RunBook>& books) {
   RunSummary summary;
-  summary.total = books.size();
   // The workers are shared out between the books at once and each book's blocks: one book gets them
   // all, a run of as many books as workers or more converts each book on one thread.
   BookTaskSettings settings = options_.book;
   if (!books.empty() && books.size() < options_.workers)
     settings.blockWorkers = std::max<unsigned>(settings.blockWorkers, options_.workers / static_cast<unsigned>(books.size()));
-  const bool writesFiles = !settings.test && settings.standardOutput == nullptr;
+  const bool writesFiles = settings.WritesFiles();
   if (writesFiles && options_.distinctTargets) AssignTargets(books);
   InPlaceLines inPlaceLines(options_.cleanUpOnInterrupt ? books.size() : 0);
   std::optional<ShownToInterrupt> shown;
@@ -91,44 +59,44 @@ RunSummary BookRun::Run(std::vector<RunBook>& books) {
   // Each book in flight holds a slot of the interrupt cleanup table.
   const unsigned workers = std::min(options_.workers, static_cast<unsigned>(kTemporarySlots));
   const std::size_t total = books.size();
-  summary.started = RunInOrder<BookOutcome>(
-      total, workers,
-      [&](std::size_t i) {
-        CountStartedBook();
-        BookOutcome outcome;
-        bool placed = false;
-        try {
-          observer_.Starting(i, total);
-          if (options_.cleanUpOnInterrupt && writesFiles) inPlaceLines.Set(i, observer_.InPlaceLine(i, books[i]));
-          outcome = RunBookTask(books[i], settings, [&] {
-            CountPlacedText(i);
-            placed = true;
-          });
-        } catch (const std::bad_alloc&) {
-          outcome = OutOfMemory();
-        }
-        if (!placed) CountFinishedBook(outcome.status == BookStatus::Converted || outcome.status == BookStatus::Tested);
-        return outcome;
-      },
-      [&](const BookOutcome& outcome) {
-        if (outcome.DiskFull()) return true;
-        return options_.stop == StopPolicy::AtFirstFailure && outcome.IsFailure();
-      },
-      [&](std::size_t finishedCount, std::size_t i) {
-        std::optional<InterruptHold> printing;
-        if (options_.cleanUpOnInterrupt) printing.emplace(/*printing=*/true);
-        observer_.Finished(finishedCount, total, books[i]);
-      },
-      [&](std::size_t i, BookOutcome&& outcome) {
-        if (outcome.IsFailure() && summary.firstFailure == CONVERT_OK) summary.firstFailure = outcome.details.result;
-        if (outcome.DiskFull()) summary.diskFull = true;
-        // Its line and its mark are one step for an interrupt, which prints the lines not printed.
-        std::optional<InterruptHold> printing;
-        if (options_.cleanUpOnInterrupt) printing.emplace(/*printing=*/true);
-        observer_.Delivered(i, books[i], outcome);
-        if (options_.cleanUpOnInterrupt) inPlaceLines.Printed(i);
-      },
-      [&] { return !StopRequested() && !observer_.StopRequested(); });
-  summary.stopRequested = StopRequested() || observer_.StopRequested();
+  OrderedTasks<BookOutcome> tasks;
+  tasks.work = [&](std::size_t i) {
+    CountStartedBook();
+    BookOutcome outcome;
+    bool placed = false;
+    try {
+      observer_.Starting(i, total);
+      if (options_.cleanUpOnInterrupt && writesFiles) inPlaceLines.Set(i, observer_.InPlaceLine(i, books[i]));
+      outcome = RunBookTask(books[i], settings, [&] {
+        CountPlacedText(i);
+        placed = true;
+      });
+    } catch (const std::bad_alloc&) {
+      outcome = OutOfMemory();
+    }
+    if (!placed) CountFinishedBook(outcome.status == BookStatus::Converted || outcome.status == BookStatus::Tested);
+    return outcome;
+  };
+  tasks.stopsRun = [&](const BookOutcome& outcome) {
+    if (outcome.DiskFull()) return true;
+    return options_.stop == StopPolicy::AtFirstFailure && outcome.IsFailure();
+  };
+  tasks.finished = [&](std::size_t finishedCount, std::size_t i) {
+    std::optional<InterruptHold> printing;
+    if (options_.cleanUpOnInterrupt) printing.emplace(/*printing=*/true);
+    observer_.Finished(finishedCount, total, books[i]);
+  };
+  tasks.deliver = [&](std::size_t i, BookOutcome&& outcome) {
+    if (outcome.IsFailure() && summary.failures++ == 0) summary.firstFailure = outcome.details.result;
+    if (outcome.DiskFull() && summary.diskFullError == 0) summary.diskFullError = outcome.details.systemError;
+    // Its line and its mark are one step for an interrupt, which prints the lines not printed.
+    std::optional<InterruptHold> printing;
+    if (options_.cleanUpOnInterrupt) printing.emplace(/*printing=*/true);
+    observer_.Delivered(i, books[i], outcome);
+    if (options_.cleanUpOnInterrupt) inPlaceLines.Printed(i);
+  };
+  tasks.mayStart = [&] { return !observer_.StopRequested(); };
+  summary.started = RunInOrder(total, workers, tasks);
+  summary.stopRequested = observer_.StopRequested();
   return summary;
 }

@@ -1,11 +1,11 @@
 // One conversion run, under both front ends: the books and where their texts go in, what became of
 // each book out, in the books' order. The run owns how a text is written (distinct names, a
-// temporary file renamed into place, cleanup on interrupt), how many books are converted at once,
-// when to stop, and the listing of a folder's files. A front end follows it through RunObserver.
+// temporary file renamed into place, cleanup on interrupt), how many books are converted at once and
+// when to stop. A front end follows it, and stops it, through RunObserver: the one interface between
+// the run and the command line's report or the desktop's run object.
 #ifndef PAGEWISP_JOBS_BOOK_RUN_H
 #define PAGEWISP_JOBS_BOOK_RUN_H
 
-#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -38,7 +38,8 @@ class RunObserver {
 public:
   virtual ~RunObserver() = default;
   // Asked before each book starts and at each entry a listing meets, on whichever thread does that
-  // work: true stops the run there, as BookRun::RequestStop does.
+  // work: true stops the run there (no book starts after it; books under way finish). The one way to
+  // stop a run.
   virtual bool StopRequested() { return false; }
   // A folder listing has found filesFound files so far.
   virtual void Listed(std::size_t filesFound) { (void)filesFound; }
@@ -60,12 +61,16 @@ public:
   }
 };
 
+// What both front ends read of a run once it ended; neither counts it again.
 struct RunSummary {
-  std::size_t total = 0;
   std::size_t started = 0;                  // books 0 to started - 1 were tried, the rest never
+  std::size_t failures = 0;                 // books that failed (a salvaged book too)
   ConvertResult firstFailure = CONVERT_OK;  // the code of the first failed book in the books' order
-  bool stopRequested = false;               // the run was asked to stop
-  bool diskFull = false;                    // a text could not be written for lack of space: the run stopped
+  bool stopRequested = false;               // the observer asked for a stop
+  // A text could not be written for lack of space (or of quota), so the run stopped: the system's
+  // error of the first book in the books' order that found it so, else 0.
+  int diskFullError = 0;
+  bool DiskFull() const { return diskFullError != 0; }
 };
 
 class BookRun {
@@ -74,16 +79,6 @@ public:
   BookRun(const BookRun&) = delete;
   BookRun& operator=(const BookRun&) = delete;
 
-  // From any thread: no book starts after this, and a listing under way ends at its next entry.
-  void RequestStop();
-  bool StopRequested() const;
-
-  // Every file below folder, at any depth, in the platform's order, with Listed as they come. Links to
-  // folders are followed, but every folder is listed once at most, so a loop of links ends. FIFOs,
-  // sockets and devices are listed as files (never opened here). A folder that cannot be listed
-  // contributes nothing. Cut short by a stop.
-  std::vector<std::string> ListFiles(const std::string& folder);
-
   // Converts the books. Their targets are made distinct first (see RunOptions), in place, so the
   // caller sees the files written.
   RunSummary Run(std::vector<RunBook>& books);
@@ -91,7 +86,6 @@ public:
 private:
   RunOptions options_;
   RunObserver& observer_;
-  std::atomic<bool> stopRequested_{false};
 };
 
 #endif

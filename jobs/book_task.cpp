@@ -70,7 +70,7 @@ bool BookOutcome::DiskFull() const {
 }
 
 BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings, const std::function<void()>& placed) {
-  const bool toFile = !settings.test && settings.standardOutput == nullptr;
+  const bool toFile = settings.WritesFiles();
   PathEntry entry;
   if (toFile) {
     // A derived name never leads a text into a device, a FIFO or a socket: writing would act on it or
@@ -119,7 +119,7 @@ BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings, c
   CommitResult committed;
   {
     InterruptHold hold;  // the rename inside Commit and the count below are one step
-    committed = temporary->Commit(settings.toDisk);
+    committed = temporary->Commit(settings.sync);
     if (committed.Done() && outcome.status == BookStatus::Converted && placed) placed();
   }
   // A failed book stays failed for its own reason, whether or not its text could be put in place.

@@ -24,18 +24,24 @@ struct RunBook {
   bool targetNamed = false;
 };
 
+// The one rule for whether a run writes text files, for the settings below and a front end's options.
+constexpr bool WritesTextFiles(bool test, bool toStandardOutput) { return !test && !toStandardOutput; }
+
 struct BookTaskSettings {
   TextEncoding encoding = TextEncoding::Utf16Le;
   bool salvage = false;
   bool test = false;                        // read and inflate only
   std::FILE* standardOutput = nullptr;      // set: the text goes there, not to book.target
   bool skipExisting = false;  // books whose name is contested are converted all the same
-  bool toDisk = false;  // each text on the disk before it is renamed into place, and its folder after
+  bool sync = false;  // each text on the disk before it is renamed into place, and its folder after (--sync)
   // A book that fails after its text was begun leaves that text (FF FE and the blocks before the
   // failing one) where no file of its name stands; an older file of its name is left untouched.
   // Without it a failed book leaves nothing.
   bool keepFailedTextWhereNew = false;
   unsigned blockWorkers = 1;  // threads inflating one book's blocks (ConvertOptions::blockWorkers)
+
+  // Whether the run writes text files at all: not when it only tests, nor onto standard output.
+  bool WritesFiles() const { return WritesTextFiles(test, standardOutput != nullptr); }
 };
 
 enum class BookStatus {

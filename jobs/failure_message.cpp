@@ -1,5 +1,6 @@
 #include "jobs/failure_message.h"
 
+#include "base/path_rules.h"
 #include "base/text_encoding.h"
 
 namespace {
@@ -18,6 +19,8 @@ std::string Compose(std::string_view ansiName, std::string_view blank) {
 
 }  // namespace
 
-std::string SpacedFailureMessage(std::string_view ansiName) { return Compose(ansiName, " "); }
+std::string FailureMessage(std::string_view ansiName) { return Compose(ansiName, " "); }
 
-std::string TightFailureMessage(std::string_view ansiName) { return Compose(ansiName, ""); }
+std::string TypedBookFailureMessage(std::string_view sourceText) { return Compose(FileNameOf(sourceText), " "); }
+
+std::string PickedBookFailureMessage(std::string_view path) { return Compose(FileNameOf(path), ""); }

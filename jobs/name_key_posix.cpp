@@ -8,10 +8,10 @@ std::string NameKey(std::string_view name, const PathSyntax& syntax, NameMatchin
   for (std::string::size_type i = 0; i < key.size(); ++i) {
     const auto byte = static_cast<unsigned char>(key[i]);
     if (syntax.isLeadByte != nullptr && syntax.isLeadByte(byte)) {
-      ++i;  // the second byte belongs to a double-byte character: 0x41-0x5A there is no letter
+      ++i;  // the second byte belongs to a double-byte character: 0x61-0x7A there is no letter
       continue;
     }
-    if (byte >= 'A' && byte <= 'Z') key[i] = static_cast<char>(byte - 'A' + 'a');
+    if (byte >= 'a' && byte <= 'z') key[i] = static_cast<char>(byte - 'a' + 'A');
   }
   return key;
 }

@@ -7,25 +7,43 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
 
-// work(i) -> Result runs on one of `workers` threads, which take the next number from a shared
-// counter, so at most `workers` tasks are ever under way. On the calling thread: finished(count, i)
-// each time task i finishes (count: tasks finished so far, in any order), and deliver(i, result) for
-// i = 0, 1, 2, ... as soon as every task before i was delivered. Once stopsRun(result) is true for a
-// finished task, no new number is handed out (deciding that and taking a number are one step);
-// tasks already under way finish and are delivered.
-// mayStart() is asked before each number is handed out, on the thread that would take it: once it
+// What RunInOrder does with each numbered task, and when it stops handing out numbers.
+template <class Result>
+struct OrderedTasks {
+  // On one of the workers: task i's result.
+  std::function<Result(std::size_t i)> work;
+  // Under the runner's lock, once task i finished: true stops the run (no new number is handed out).
+  std::function<bool(const Result& result)> stopsRun = [](const Result&) { return false; };
+  // On the calling thread, each time a task finished, in any order: count finished so far.
+  std::function<void(std::size_t count, std::size_t i)> finished = [](std::size_t, std::size_t) {};
+  // On the calling thread, in number order: task i's result.
+  std::function<void(std::size_t i, Result&& result)> deliver = [](std::size_t, Result&&) {};
+  // On the thread that would take the next number, before it does: false starts no further task.
+  std::function<bool()> mayStart = [] { return true; };
+};
+
+// tasks.work(i) runs on one of `workers` threads, which take the next number from a shared counter,
+// so at most `workers` tasks are ever under way. finished(count, i) is called each time task i
+// finishes, and deliver(i, result) for i = 0, 1, 2, ... as soon as every task before i was delivered.
+// Once stopsRun(result) is true for a finished task, no new number is handed out (deciding that and
+// taking a number are one step); tasks already under way finish and are delivered. Once mayStart()
 // says false, no new task starts either. Returns how many tasks were started: exactly the numbers
 // below it. An exception thrown by work stops the run the same way; the tasks before it are
 // delivered, and it is rethrown on the calling thread once every worker has ended.
-template <class Result, class Work, class StopsRun, class Finished, class Deliver, class MayStart>
-std::size_t RunInOrder(std::size_t count, unsigned workers, Work work, StopsRun stopsRun, Finished finished,
-                       Deliver deliver, MayStart mayStart) {
+template <class Result>
+std::size_t RunInOrder(std::size_t count, unsigned workers, const OrderedTasks<Result>& tasks) {
+  const auto& work = tasks.work;
+  const auto& stopsRun = tasks.stopsRun;
+  const auto& finished = tasks.finished;
+  const auto& deliver = tasks.deliver;
+  const auto& mayStart = tasks.mayStart;
   workers = static_cast<unsigned>(std::clamp<std::size_t>(workers, 1, std::max<std::size_t>(count, 1)));
   if (workers == 1) {
     // One at a time needs no thread: each result is delivered the moment it exists.
@@ -131,13 +149,6 @@ std::size_t RunInOrder(std::size_t count, unsigned workers, Work work, StopsRun 
   threads.clear();
   if (thrown) std::rethrow_exception(thrown);
   return started;
-}
-
-template <class Result, class Work, class StopsRun, class Finished, class Deliver>
-std::size_t RunInOrder(std::size_t count, unsigned workers, Work work, StopsRun stopsRun, Finished finished,
-                       Deliver deliver) {
-  return RunInOrder<Result>(count, workers, std::move(work), std::move(stopsRun), std::move(finished),
-                            std::move(deliver), [] { return true; });
 }
 
 #endif

@@ -79,7 +79,7 @@ TemporaryTarget::~TemporaryTarget() {
   }
 }
 
-CommitResult TemporaryTarget::Commit(bool toDisk) {
+CommitResult TemporaryTarget::Commit(bool sync) {
   CommitResult result;
   std::FILE* stream = stream_;
   stream_ = nullptr;
@@ -90,7 +90,7 @@ CommitResult TemporaryTarget::Commit(bool toDisk) {
   // The mode and owner go onto the open file before its data reaches the disk, so --sync covers them.
   result.refused = temporary_file::TakeOverTarget(stream, target_);
   if (!IsSpecialKind(result.refused.kind)) result.refused = {};
-  if (toDisk && result.Done()) {
+  if (sync && result.Done()) {
     if (const int error = temporary_file::FlushToDisk(stream); error != 0) {
       std::fclose(stream);
       result.error = error;
@@ -105,7 +105,7 @@ CommitResult TemporaryTarget::Commit(bool toDisk) {
   }
   if (!result.Done()) return result;
   InterruptHold hold;
-  result.error = toDisk ? temporary_file::ReplaceDurably(path_, target_) : temporary_file::Replace(path_, target_);
+  result.error = sync ? temporary_file::ReplaceSynced(path_, target_) : temporary_file::Replace(path_, target_);
   if (result.error != 0) return result;
   committed_ = true;
   ReleaseTemporaryFile(slot_);

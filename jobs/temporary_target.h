@@ -44,9 +44,9 @@ public:
 
   // Gives the file the mode and owner of the text it replaces (or a new text's mode), closes it and
   // renames it over the target, unless the target's name leads to a FIFO, a socket or a device. On
-  // failure the temporary file is removed by the destructor. With toDisk the text is on the disk
+  // failure the temporary file is removed by the destructor. With sync the text is on the disk
   // before the rename, and the rename once this returns.
-  CommitResult Commit(bool toDisk = false);
+  CommitResult Commit(bool sync = false);
 
 private:
   std::string target_;

@@ -1,6 +1,7 @@
-// One conversion run on a thread of its own (a BackgroundJob), so that the window stays alive while books are converted.
-// The window hears of the run through its messages: failure texts are sent (the run waits until the
-// user has read them), progress and the end are posted.
+// The desktop's run object: one conversion run on a thread of its own (a BackgroundJob), so that the
+// window stays alive while books are converted. It is the run's observer itself: the window hears of
+// the run through its messages. A failed book's message is sent (the run waits until the user has
+// read it), progress and the end are posted.
 #ifndef PAGEWISP_UI_CONVERSION_RUN_H
 #define PAGEWISP_UI_CONVERSION_RUN_H
 
@@ -9,11 +10,13 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "jobs/background_job.h"
-#include "jobs/job_progress.h"
-#include "jobs/message_sink.h"
+#include "jobs/book_run.h"
+#include "jobs/desktop_job.h"
 
 // Sent: lParam points to the UTF-8 text (a const std::string) to show; the run waits for the answer.
 inline constexpr UINT WM_RUN_MESSAGE = WM_APP + 0x200;
@@ -29,17 +32,25 @@ struct RunProgress {
   std::size_t found = 0;  // files a folder listing has found so far
 };
 
-class ConversionRun {
+class ConversionRun : public RunObserver {
 public:
-  using Job = std::function<int(MessageSink& sink, JobProgress& progress)>;
-
-  // Starts job at once. window must outlive the run or be destroyed by this thread.
-  ConversionRun(HWND window, Job job);
-  // Waits for the job's end; messages sent to this thread meanwhile are answered, so a job that
+  // window must outlive the run or be destroyed by this thread.
+  explicit ConversionRun(HWND window);
+  // Waits for the work's end; messages sent to this thread meanwhile are answered, so work that
   // waits for the window to show a failure cannot wait forever.
-  ~ConversionRun();
+  ~ConversionRun() override;
   ConversionRun(const ConversionRun&) = delete;
   ConversionRun& operator=(const ConversionRun&) = delete;
+
+  // Starts work on the run's thread; what it returns (0 or the first failure's code) is posted with
+  // WM_RUN_DONE. Work that throws (out of memory) ends as a failed run. Once per run.
+  void Start(std::function<int()> work);
+
+  // On the run's thread: every file below folder (ListFilesBelow), the count in the caption.
+  std::vector<std::string> ListFiles(const std::string& folder);
+  // On the run's thread: converts the job's books, showing a failed book's message before the run
+  // stops (DesktopJob::MessageAfter); returns 0 or the first failure's code.
+  int RunJob(DesktopJob job);
 
   // The latest book started. Clears the pending notice, so the next book posts a new one.
   RunProgress TakeProgress();
@@ -47,31 +58,24 @@ public:
   // entry. The run then ends as usual, with WM_RUN_DONE.
   void RequestStop() { m_stopRequested.store(true); }
 
+  // What the run tells its observer, on the run's thread.
+  bool StopRequested() override { return m_stopRequested.load(); }
+  void Listed(std::size_t filesFound) override;
+  void Starting(std::size_t index, std::size_t total) override;
+  void Delivered(std::size_t index, const RunBook& book, const BookOutcome& outcome) override;
+
 private:
-  class Relay : public MessageSink, public JobProgress {
-  public:
-    explicit Relay(ConversionRun& run) : m_run(run) {}
-    void ShowMessage(const std::string& utf8Text) override;
-    void BeforeBook(std::size_t index, std::size_t total) override;
-    void Listed(std::size_t filesFound) override;
-    bool StopRequested() override { return m_run.m_stopRequested.load(); }
-
-  private:
-    ConversionRun& m_run;
-  };
-
-  void Run(Job job);
   // One notice at a time: a fast run cannot flood the window's queue.
   void Notify();
 
   HWND m_window;
-  Relay m_relay{*this};
+  DesktopJob m_job;  // the books being converted; the run's thread alone touches it
   std::atomic<std::size_t> m_book{0};
   std::atomic<std::size_t> m_total{0};
   std::atomic<std::size_t> m_found{0};
   std::atomic<bool> m_stopRequested{false};
   std::atomic<bool> m_noticePending{false};
-  BackgroundJob m_job;  // last: started once everything above exists
+  std::unique_ptr<BackgroundJob> m_thread;  // last: ended before everything above
 };
 
 #endif

@@ -1,17 +1,39 @@
 #include "ui/conversion_run.h"
 
-#include "engine/converter.h"
+#include <utility>
 
-ConversionRun::ConversionRun(HWND window, Job job)
-    : m_window(window), m_job([this, job = std::move(job)]() mutable { Run(std::move(job)); }) {}
+#include "engine/converter.h"
+#include "jobs/book_selection.h"
+
+ConversionRun::ConversionRun(HWND window) : m_window(window) {}
 
 ConversionRun::~ConversionRun() {
-  // The job may be waiting inside SendMessage for this very thread; answer such messages until it ends.
-  while (!m_job.Finished()) {
+  // The work may be waiting inside SendMessage for this very thread; answer such messages until it ends.
+  while (m_thread && !m_thread->Finished()) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_SENDMESSAGE);
     MSG message;
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
   }
+  m_thread.reset();
+}
+
+void ConversionRun::Start(std::function<int()> work) {
+  m_thread = std::make_unique<BackgroundJob>([this, work = std::move(work)] {
+    int result = CONVERT_ERR_MEMORY;
+    try {
+      result = work();
+    } catch (...) {
+    }
+    PostMessageW(m_window, WM_RUN_DONE, static_cast<WPARAM>(result), 0);
+  });
+}
+
+std::vector<std::string> ConversionRun::ListFiles(const std::string& folder) { return ListFilesBelow(folder, *this); }
+
+int ConversionRun::RunJob(DesktopJob job) {
+  m_job = std::move(job);
+  BookRun run(DesktopRunOptions(), *this);
+  return run.Run(m_job.books).firstFailure;
 }
 
 RunProgress ConversionRun::TakeProgress() {
@@ -19,29 +41,22 @@ RunProgress ConversionRun::TakeProgress() {
   return RunProgress{m_book.load(), m_total.load(), m_found.load()};
 }
 
-void ConversionRun::Run(Job job) {
-  int result = CONVERT_ERR_MEMORY;
-  // A job that throws (out of memory) ends as a failed run.
-  try {
-    result = job(m_relay, m_relay);
-  } catch (...) {
-  }
-  PostMessageW(m_window, WM_RUN_DONE, static_cast<WPARAM>(result), 0);
+void ConversionRun::Listed(std::size_t filesFound) {
+  m_found.store(filesFound);
+  Notify();
 }
 
-void ConversionRun::Relay::ShowMessage(const std::string& utf8Text) {
-  SendMessageW(m_run.m_window, WM_RUN_MESSAGE, 0, reinterpret_cast<LPARAM>(&utf8Text));
+void ConversionRun::Starting(std::size_t index, std::size_t total) {
+  m_total.store(total);
+  m_book.store(index + 1);
+  Notify();
 }
 
-void ConversionRun::Relay::BeforeBook(std::size_t index, std::size_t total) {
-  m_run.m_total.store(total);
-  m_run.m_book.store(index + 1);
-  m_run.Notify();
-}
-
-void ConversionRun::Relay::Listed(std::size_t filesFound) {
-  m_run.m_found.store(filesFound);
-  m_run.Notify();
+// One book at a time: the failing book's message is shown before the run leaves, as the user would
+// see it happen.
+void ConversionRun::Delivered(std::size_t index, const RunBook&, const BookOutcome& outcome) {
+  if (const std::string* message = m_job.MessageAfter(index, outcome))
+    SendMessageW(m_window, WM_RUN_MESSAGE, 0, reinterpret_cast<LPARAM>(message));
 }
 
 void ConversionRun::Notify() {

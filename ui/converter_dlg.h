@@ -3,6 +3,7 @@
 #ifndef PAGEWISP_UI_CONVERTER_DLG_H
 #define PAGEWISP_UI_CONVERTER_DLG_H
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,9 +12,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "jobs/message_sink.h"
 #include "ui/conversion_run.h"
 #include "ui/framework/dialog_win.h"
+#include "ui/message_sink.h"
 #include "ui/pickers.h"
 
 // Where the dialog's pickers and messages come from. Left empty, the system's are used.
@@ -37,9 +38,12 @@ public:
   // Whether a conversion run is going: the dialog then takes no input.
   bool IsRunning() const { return m_run != nullptr; }
 
-  // The jobs, run on the dialog's state on the calling thread; each returns 0 or the first failure's code.
-  int ConvertSelectedFiles();
-  int ConvertDirectory();
+  // The jobs Convert runs (converter_dlg_run_win.cpp). Each takes the dialog's state on the window's
+  // thread and hands the work to a run object on its own thread, whose end (0 or the first failure's
+  // code) comes back as WM_RUN_DONE: the status in the caption. ConvertSelectedFiles empties the pick.
+  void ConvertSelectedFiles();
+  void ConvertDirectory();
+  // On the run's thread, during a run: appends every file below folder, at any depth.
   void CollectFiles(std::string folder, std::vector<std::string>& files);
 
   int m_nSelected;
@@ -67,7 +71,9 @@ protected:
   void OnDropFiles(HDROP drop);
 
   void SelectSourceFiles();
-  void ChooseFolder(int selector);
+  // The source folder, which the target folder follows; the target folder alone.
+  void ChooseSourceFolder();
+  void ChooseTargetFolder();
   std::string BrowseForFolder();
   void ShowStatus(std::string status);
 
@@ -89,7 +95,7 @@ private:
 
   // The run (converter_dlg_run_win.cpp): input but Exit is locked while it goes, the caption shows
   // its listing and progress, its end shows the status, or closes the window after a stop.
-  void StartRun();
+  void StartRun(std::function<int()> work);
   void StopRunThenClose();
   void LockInput(bool locked);
   void ShowProgress();

@@ -2,7 +2,9 @@
 // listing and progress in the caption, the status at its end.
 #include "ui/converter_dlg.h"
 
+#include <iterator>
 #include <utility>
+#include <vector>
 
 #include "base/wide_text_win.h"
 #include "jobs/directory_job.h"
@@ -24,20 +26,33 @@ constexpr int kInputControls[] = {IDOK, IDC_SOURCE_PATH, IDC_BROWSE_SOURCE, IDC_
 
 }  // namespace
 
-void CConverterDlg::StartRun() {
-  const bool byDirectory = m_bByDirectory != FALSE;
-  const int selected = m_nSelected;
-  // The job empties the list whatever happens; it is handed over whole, so the window never shares it.
-  std::vector<std::string> list = std::move(m_arrSelected);
-  m_arrSelected.clear();
+void CConverterDlg::ConvertSelectedFiles() {
+  // Made here, so the run's thread never shares the dialog's pick, which the job empties.
+  DesktopJob job = SelectedFilesJob(m_nSelected, m_arrSelected, m_strSource, m_strTarget);
+  StartRun([this, job = std::move(job)]() mutable { return m_run->RunJob(std::move(job)); });
+}
+
+void CConverterDlg::ConvertDirectory() {
+  // Listed whole on the run's thread before the first conversion, so the caption counts the files
+  // found and a stop ends the listing, and text files written into the source tree stay out of this run.
+  StartRun([this, source = m_strSource, target = m_strTarget] {
+    std::vector<std::string> files;
+    CollectFiles(source, files);
+    return m_run->RunJob(DirectoryJob(std::move(files), target));
+  });
+}
+
+void CConverterDlg::CollectFiles(std::string folder, std::vector<std::string>& files) {
+  std::vector<std::string> found = m_run->ListFiles(folder);
+  files.insert(files.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+}
+
+void CConverterDlg::StartRun(std::function<int()> work) {
   LockInput(true);
   m_progressShownAt = GetTickCount() - kProgressInterval;
-  m_run = std::make_unique<ConversionRun>(
-      m_hWnd, [byDirectory, selected, list = std::move(list), source = m_strSource, target = m_strTarget](
-                  MessageSink& sink, JobProgress& progress) mutable {
-        return byDirectory ? ::ConvertDirectory(source, target, sink, &progress)
-                           : ::ConvertSelectedFiles(selected, list, source, target, sink, &progress);
-      });
+  // Made whole before it starts: the work reaches it through m_run on the run's thread.
+  m_run = std::make_unique<ConversionRun>(m_hWnd);
+  m_run->Start(std::move(work));
 }
 
 void CConverterDlg::StopRunThenClose() {

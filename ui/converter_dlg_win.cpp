@@ -5,7 +5,6 @@
 #include "base/file_system.h"
 #include "base/path_rules.h"
 #include "base/wide_text_win.h"
-#include "jobs/directory_job.h"
 #include "jobs/file_list_job.h"
 #include "ui/about_dlg.h"
 #include "ui/converter_rules.h"
@@ -145,7 +144,10 @@ void CConverterDlg::OnOK() {
     m_messages->ShowMessage(kEmptyFieldMessage);
     return;
   }
-  StartRun();
+  if (m_bByDirectory)
+    ConvertDirectory();
+  else
+    ConvertSelectedFiles();
   // The dialog stays open: Convert never ends it.
 }
 
@@ -162,13 +164,13 @@ void CConverterDlg::OnCancel() {
 void CConverterDlg::OnBrowseSource() {
   // The controls are not read first: text typed since the last read gives way to the stored text.
   if (m_bByDirectory)
-    ChooseFolder(0);
+    ChooseSourceFolder();
   else
     SelectSourceFiles();
   UpdateData(FALSE);
 }
 
-void CConverterDlg::OnBrowseTarget() { ChooseFolder(1); }
+void CConverterDlg::OnBrowseTarget() { ChooseTargetFolder(); }
 
 void CConverterDlg::OnByDirectory() {
   UpdateData(TRUE);
@@ -239,9 +241,11 @@ void CConverterDlg::TakePick(std::vector<std::string> chosen) {
   m_nSelected = 0;
   m_strSource = "";
   m_strTarget = "";
-  for (const std::string& path : m_arrSelected) {
-    m_strSource += path + " ";
-    m_strTarget += MakeTextFileName(path) + " ";
+  // The texts the run will write, numbered as it numbers them where two books want one.
+  const std::vector<std::string> texts = PickedTexts(m_arrSelected);
+  for (std::size_t i = 0; i < m_arrSelected.size(); ++i) {
+    m_strSource += m_arrSelected[i] + " ";
+    m_strTarget += texts[i] + " ";
     ++m_nSelected;
   }
   // Only one picked file may be edited before converting; a list is a display.
@@ -250,29 +254,20 @@ void CConverterDlg::TakePick(std::vector<std::string> chosen) {
   SetReadOnly(IDC_TARGET_PATH, readOnly);
 }
 
-void CConverterDlg::ChooseFolder(int selector) {
+void CConverterDlg::ChooseSourceFolder() {
   const std::string folder = BrowseForFolder();
-  if (selector == 0) {
-    // The target folder starts out equal to the source folder.
-    m_strSource = folder;
-    m_strTarget = folder;
-  } else {
-    m_strTarget = folder;
-  }
+  // The target folder starts out equal to the source folder.
+  m_strSource = folder;
+  m_strTarget = folder;
+  UpdateData(FALSE);
+}
+
+void CConverterDlg::ChooseTargetFolder() {
+  m_strTarget = BrowseForFolder();
   UpdateData(FALSE);
 }
 
 std::string CConverterDlg::BrowseForFolder() { return m_folderPicker->PickFolder(m_hWnd); }
-
-int CConverterDlg::ConvertSelectedFiles() {
-  return ::ConvertSelectedFiles(m_nSelected, m_arrSelected, m_strSource, m_strTarget, *m_messages);
-}
-
-int CConverterDlg::ConvertDirectory() { return ::ConvertDirectory(m_strSource, m_strTarget, *m_messages); }
-
-void CConverterDlg::CollectFiles(std::string folder, std::vector<std::string>& files) {
-  ::CollectFiles(std::move(folder), files);
-}
 
 bool CConverterDlg::OnSysCommand(UINT nID, LPARAM) {
   // Whatever the low four bits hold: 0x0010 to 0x001F all open the about box.

@@ -19,6 +19,12 @@
 
 class CliTest : public ::testing::Test {
 protected:
+  // Creates folder and any missing folders above it; true when it exists afterwards.
+  static bool MakeDirectories(const std::string& folder) {
+    std::string failedAt;
+    return CreateFolders(folder, failedAt) == 0;
+  }
+
   // folder/name, by the platform's own path rules.
   static std::string Join(const std::string& folder, std::string_view name) { return JoinPath(folder, name); }
 

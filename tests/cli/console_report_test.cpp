@@ -15,13 +15,17 @@ std::string ClosingWords(StopCause cause) {
   if (err == nullptr) return {};
   {
     ConsoleReport report(err, ReportSettings{});
-    PlannedBook book{"a.ebk", "a.txt"};
+    RunBook book{"a.ebk", "a.txt"};
     BookOutcome failed;
     failed.details.result = CONVERT_ERR_OPEN_SOURCE;
     failed.details.step = ConvertStep::OpenSource;
     failed.details.fault = ConvertFault::SystemError;
     report.Delivered(0, book, failed);
-    report.Finish(3, 2, "b.ebk", cause);
+    RunSummary run;
+    run.started = 1;
+    run.failures = 1;
+    run.firstFailure = CONVERT_ERR_OPEN_SOURCE;
+    report.Finish(3, run, "b.ebk", cause);
   }
   std::string text;
   std::rewind(err);

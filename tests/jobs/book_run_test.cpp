@@ -14,6 +14,7 @@
 
 #include "base/path_rules.h"
 #include "engine/converter.h"
+#include "jobs/book_selection.h"
 #include "tests/jobs/native_files.h"
 #include "tests/support/ebk2_builder.h"
 
@@ -163,21 +164,19 @@ TEST_F(BookRunTest, StopRequestStartsNoFurtherBook) {
 
   class StopOnStart : public RunObserver {
   public:
-    BookRun* run = nullptr;
     std::size_t started = 0;
+    bool stop = false;
+    bool StopRequested() override { return stop; }
     void Starting(std::size_t, std::size_t) override {
       ++started;
-      run->RequestStop();
+      stop = true;
     }
   } stopper;
   std::vector<RunBook> books = FourBooks();
-  BookRun run(RunOptions{}, stopper);
-  stopper.run = &run;
-  const RunSummary summary = run.Run(books);
+  const RunSummary summary = BookRun(RunOptions{}, stopper).Run(books);
   EXPECT_EQ(stopper.started, 1u);
   EXPECT_EQ(summary.started, 1u);
   EXPECT_TRUE(summary.stopRequested);
-  EXPECT_TRUE(run.StopRequested());
 }
 
 TEST_F(BookRunTest, ListingReportsItsProgressAndEndsAtOnceOnAStop) {
@@ -187,20 +186,19 @@ TEST_F(BookRunTest, ListingReportsItsProgressAndEndsAtOnceOnAStop) {
   for (const char* name : {"4", "5", "6"}) Write(JoinPath(JoinPath(At("tree"), "sub"), name), "x");
 
   LoggingObserver all;
-  EXPECT_EQ(BookRun(RunOptions{}, all).ListFiles(At("tree")).size(), 6u);
+  EXPECT_EQ(ListFilesBelow(At("tree"), all).size(), 6u);
   EXPECT_EQ(all.listed, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6}));
 
   LoggingObserver stopping;
   stopping.stopAtListed = 2;
-  EXPECT_EQ(BookRun(RunOptions{}, stopping).ListFiles(At("tree")).size(), 2u);
+  EXPECT_EQ(ListFilesBelow(At("tree"), stopping).size(), 2u);
   EXPECT_EQ(stopping.listed, (std::vector<std::size_t>{1, 2}));
 
-  LoggingObserver nobody;
-  BookRun stopped(RunOptions{}, nobody);
-  stopped.RequestStop();
-  EXPECT_TRUE(stopped.ListFiles(At("tree")).empty());
+  LoggingObserver stopped;
+  stopped.stop = true;
+  EXPECT_TRUE(ListFilesBelow(At("tree"), stopped).empty());
   std::vector<RunBook> books = FourBooks();
-  EXPECT_EQ(stopped.Run(books).started, 0u);
+  EXPECT_EQ(BookRun(RunOptions{}, stopped).Run(books).started, 0u);
   EXPECT_FALSE(Exists(At("a.txt")));
 }
 

@@ -11,7 +11,7 @@
 #include "jobs/directory_job.h"
 #include "jobs/file_list_job.h"
 #include "tests/jobs/native_files.h"
-#include "tests/jobs/recording_sink.h"
+#include "tests/jobs/desktop_jobs.h"
 #include "tests/support/byte_order_marks.h"
 #include "tests/support/ebk2_builder.h"
 
@@ -66,7 +66,7 @@ TEST_P(DesktopFailureTest, PickOfTwo) {
   if (OlderTextStands()) Write(JoinPath(books_, "c.txt"), "older text");
   std::vector<std::string> picked = {JoinPath(books_, "a.ebk2"), JoinPath(books_, "c.ebk2")};
 
-  EXPECT_EQ(ConvertSelectedFiles(2, picked, "", "", sink_), CONVERT_ERR_DATA);
+  EXPECT_EQ(ConvertPick(2, picked, "", "", sink_), CONVERT_ERR_DATA);
 
   EXPECT_EQ(sink_.messages, std::vector<std::string>{"文件c.ebk2转换失败，请检查EBK文件格式！"});
   CheckTexts(books_);
@@ -79,7 +79,7 @@ TEST_P(DesktopFailureTest, DirectoryMode) {
   if (OlderTextStands()) Write(JoinPath(texts, "c.txt"), "older text");
 
   // The listing's order decides whether a.ebk2 comes before the failure; c.txt is checked either way.
-  const int result = ConvertDirectory(books_, texts, sink_);
+  const int result = ConvertFolder(books_, texts, sink_);
 
   EXPECT_EQ(result, CONVERT_ERR_DATA);
   EXPECT_EQ(sink_.messages, std::vector<std::string>{"文件 " + JoinPath(books_, "c.ebk2") + " 转换失败，请检查EBK文件格式！"});

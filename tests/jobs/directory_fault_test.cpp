@@ -16,7 +16,7 @@
 #include "engine/converter.h"
 #include "jobs/directory_job.h"
 #include "tests/jobs/native_files.h"
-#include "tests/jobs/recording_sink.h"
+#include "tests/jobs/desktop_jobs.h"
 #include "tests/support/ebk2_builder.h"
 
 namespace {
@@ -38,7 +38,7 @@ struct Library {
     nativefiles::MakeFolder(target);
     for (const char* name : {"a.ebk2", "b.ebk2", "c.ebk2"})
       nativefiles::Write(JoinPath(source, name), nativefiles::BookOf(TextOf(name, textBytes)));
-    CollectFiles(source, listed);
+    ListFolder(source, listed);
     for (const std::string& book : listed) texts.push_back(nativefiles::TextFileOf(TextOf(FileNameOf(book), textBytes)));
   }
 
@@ -79,7 +79,7 @@ TEST(DirectoryFaultTest, TextNameTakenByAFolderOrAFifoStopsTheRunThereAndLeavesI
     }
     RecordingSink sink;
 
-    EXPECT_EQ(ConvertDirectory(library.source, library.target, sink), CONVERT_ERR_OPEN_TARGET);
+    EXPECT_EQ(ConvertFolder(library.source, library.target, sink), CONVERT_ERR_OPEN_TARGET);
 
     EXPECT_EQ(sink.messages, std::vector<std::string>{FailureMessage(library.listed[1])});
     EXPECT_TRUE(nativefiles::Exists(JoinPath(library.target, TextNameOf(library.listed[0]))));
@@ -97,10 +97,10 @@ TEST(DirectoryFaultTest, TextNameTakenByAFolderOrAFifoStopsTheRunThereAndLeavesI
 }
 
 // Removes a book once the listing is done, just before the job reaches it.
-class RemovingBeforeBook : public JobProgress {
+class RemovingBeforeBook : public RecordingSink {
 public:
   RemovingBeforeBook(std::size_t index, std::string book) : index_(index), book_(std::move(book)) {}
-  void BeforeBook(std::size_t index, std::size_t) override {
+  void Starting(std::size_t index, std::size_t) override {
     if (index == index_) std::remove(book_.c_str());
   }
 
@@ -114,10 +114,9 @@ TEST(DirectoryFaultTest, BookVanishingAfterTheListingStopsTheRunNamingIt) {
   ASSERT_EQ(library.listed.size(), 3u);
   const std::string vanishing = library.listed[1];
   const std::string untouched = nativefiles::Read(library.listed[2]);
-  RemovingBeforeBook progress(1, vanishing);
-  RecordingSink sink;
+  RemovingBeforeBook sink(1, vanishing);
 
-  const int result = ConvertDirectory(library.source, library.target, sink, &progress);
+  const int result = ConvertFolder(library.source, library.target, sink);
 
   EXPECT_EQ(result, CONVERT_ERR_OPEN_SOURCE);
   EXPECT_FALSE(nativefiles::Exists(vanishing));

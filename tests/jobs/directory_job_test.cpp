@@ -10,7 +10,7 @@
 #include "engine/converter.h"
 #include "jobs/directory_job.h"
 #include "tests/jobs/native_files.h"
-#include "tests/jobs/recording_sink.h"
+#include "tests/jobs/desktop_jobs.h"
 #include "tests/support/ebk2_builder.h"
 
 #ifndef _WIN32
@@ -75,10 +75,10 @@ TEST_F(DirectoryJobTest, ConvertsChineseTreeFlatInEnumerationOrder) {
     else expected.push_back(JoinPath(source, entry.name));
   }
   std::vector<std::string> files;
-  CollectFiles(source, files);
+  ListFolder(source, files);
   EXPECT_EQ(files, expected);
 
-  EXPECT_EQ(ConvertDirectory(source, At({"out"}), sink_), CONVERT_OK);
+  EXPECT_EQ(ConvertFolder(source, At({"out"}), sink_), CONVERT_OK);
   EXPECT_TRUE(sink_.messages.empty());
   EXPECT_EQ(Read(At({"out", "三国演义.txt"})), TextFileOf("三国"));
   EXPECT_EQ(Read(At({"out", "水浒.txt"})), TextFileOf("水浒"));
@@ -89,7 +89,7 @@ TEST_F(DirectoryJobTest, HiddenAndExtensionlessFilesAreConvertedToo) {
   MakeFolder(At({"src"}));
   Write(At({"src", ".hidden"}), BookOf("hidden"));
   Write(At({"src", "readme"}), BookOf("readme"));
-  EXPECT_EQ(ConvertDirectory(At({"src"}), dir_.path(), sink_), CONVERT_OK);
+  EXPECT_EQ(ConvertFolder(At({"src"}), dir_.path(), sink_), CONVERT_OK);
   EXPECT_EQ(Read(At({".txt"})), TextFileOf("hidden"));
   EXPECT_EQ(Read(At({"readme.txt"})), TextFileOf("readme"));
 }
@@ -102,11 +102,11 @@ TEST_F(DirectoryJobTest, ThirdListedFileFailingStopsTheRunAndIsNamedByFullPath) 
   for (const char* name : {"a.ebk", "b.ebk", "c.ebk"}) Write(At({"src", name}), BookOf(name));
   for (const char* name : {"d.ebk", "e.ebk"}) Write(At({"src", "子", name}), BookOf(name));
   std::vector<std::string> files;
-  CollectFiles(source, files);
+  ListFolder(source, files);
   ASSERT_EQ(files.size(), 5u);
   Write(files[2], "no book");
 
-  EXPECT_NE(ConvertDirectory(source, At({"out"}), sink_), CONVERT_OK);
+  EXPECT_NE(ConvertFolder(source, At({"out"}), sink_), CONVERT_OK);
 
   EXPECT_EQ(sink_.messages, std::vector<std::string>{Message(files[2])});
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -119,7 +119,7 @@ TEST_F(DirectoryJobTest, EmptyOrVanishedSourceConvertsNothingSilently) {
   MakeFolder(At({"empty"}));
   MakeFolder(At({"out"}));
   for (const std::string& source : {At({"empty"}), At({"vanished"})}) {
-    EXPECT_EQ(ConvertDirectory(source, At({"out"}), sink_), CONVERT_OK) << source;
+    EXPECT_EQ(ConvertFolder(source, At({"out"}), sink_), CONVERT_OK) << source;
   }
   EXPECT_TRUE(sink_.messages.empty());
   EXPECT_TRUE(EntriesOf(At({"out"})).empty());
@@ -134,11 +134,11 @@ TEST_F(DirectoryJobTest, FolderEndingInSeparatorGetsNoDoubledSeparator) {
   const std::string source = At({"src"}) + nativefiles::kSeparator;
 
   std::vector<std::string> files;
-  CollectFiles(source, files);
+  ListFolder(source, files);
   EXPECT_EQ(files, std::vector<std::string>{At({"src", "sub", "a.ebk"})});
 
   Write(At({"src", "sub", "a.ebk"}), BookOf("a"));
-  EXPECT_EQ(ConvertDirectory(source, At({"out"}) + nativefiles::kSeparator, sink_), CONVERT_OK);
+  EXPECT_EQ(ConvertFolder(source, At({"out"}) + nativefiles::kSeparator, sink_), CONVERT_OK);
   EXPECT_EQ(Read(At({"out", "a.txt"})), TextFileOf("a"));
 }
 
@@ -154,13 +154,13 @@ TEST_F(DirectoryJobTest, BooksSharingATextNameEachKeepTheirText) {
   Write(At({"src", "二", "x.ebk2"}), BookOf("二"));
   Write(At({"src", "x.ebk"}), BookOf("top"));
   std::vector<std::string> files;
-  CollectFiles(source, files);
+  ListFolder(source, files);
   ASSERT_EQ(files.size(), 3u);
   const auto textOf = [&](const std::string& book) {
     return book == At({"src", "x.ebk"}) ? "top" : book == At({"src", "一", "x.ebk2"}) ? "一" : "二";
   };
 
-  EXPECT_EQ(ConvertDirectory(source, At({"out"}), sink_), CONVERT_OK);
+  EXPECT_EQ(ConvertFolder(source, At({"out"}), sink_), CONVERT_OK);
   EXPECT_TRUE(sink_.messages.empty());
   EXPECT_EQ(Read(At({"out", "x.txt"})), TextFileOf(textOf(files[0])));
   EXPECT_EQ(Read(At({"out", "x (2).txt"})), TextFileOf(textOf(files[1])));
@@ -174,7 +174,7 @@ TEST_F(DirectoryJobTest, TextFileFromBeforeTheRunIsReplaced) {
   MakeFolder(At({"out"}));
   Write(At({"src", "a.ebk"}), BookOf("new"));
   Write(At({"out", "a.txt"}), "old");
-  EXPECT_EQ(ConvertDirectory(At({"src"}), At({"out"}), sink_), CONVERT_OK);
+  EXPECT_EQ(ConvertFolder(At({"src"}), At({"out"}), sink_), CONVERT_OK);
   EXPECT_EQ(Read(At({"out", "a.txt"})), TextFileOf("new"));
   EXPECT_FALSE(Exists(At({"out", "a (2).txt"})));
 }
@@ -188,18 +188,18 @@ TEST_F(DirectoryJobTest, TargetEqualToSourceWorksOnceThenFailsAtFirstTextFile) {
   Write(At({"src", "a.ebk"}), BookOf("a"));
   Write(At({"src", "sub", "b.ebk"}), BookOf("b"));
 
-  EXPECT_EQ(ConvertDirectory(source, source, sink_), CONVERT_OK);
+  EXPECT_EQ(ConvertFolder(source, source, sink_), CONVERT_OK);
   EXPECT_TRUE(sink_.messages.empty());
   EXPECT_EQ(Read(At({"src", "a.txt"})), TextFileOf("a"));
   EXPECT_EQ(Read(At({"src", "b.txt"})), TextFileOf("b"));
 
   std::vector<std::string> files;
-  CollectFiles(source, files);
+  ListFolder(source, files);
   const auto firstText = std::find_if(files.begin(), files.end(), [](const std::string& path) {
     return path.size() > 4 && path.compare(path.size() - 4, 4, ".txt") == 0;
   });
   ASSERT_NE(firstText, files.end());
-  EXPECT_NE(ConvertDirectory(source, source, sink_), CONVERT_OK);
+  EXPECT_NE(ConvertFolder(source, source, sink_), CONVERT_OK);
   EXPECT_EQ(sink_.messages, std::vector<std::string>{Message(*firstText)});
 }
 
@@ -221,7 +221,7 @@ TEST_F(DirectoryJobTest, LinkLoopEndsAndAFolderLinkedTwiceIsListedOnce) {
   ASSERT_EQ(mkfifo(At({"src", "fifo"}).c_str(), 0600), 0);
 
   std::vector<std::string> files;
-  CollectFiles(source, files);
+  ListFolder(source, files);
   std::sort(files.begin(), files.end());
   const std::string throughOne = At({"src", "one", "c.ebk"});
   const std::string throughTwo = At({"src", "two", "c.ebk"});

@@ -7,7 +7,7 @@
 #include "engine/converter.h"
 #include "jobs/file_list_job.h"
 #include "tests/jobs/native_files.h"
-#include "tests/jobs/recording_sink.h"
+#include "tests/jobs/desktop_jobs.h"
 #include "tests/support/ebk2_builder.h"
 
 namespace {
@@ -46,7 +46,7 @@ protected:
 TEST_F(FileListJobTest, ConvertsEveryListedFileBesideItself) {
   std::vector<std::string> list = {AddBook("一.ebk", "第一"), AddBook("two.EBK2", "second"), AddBook("c.b.ebk", "三")};
 
-  EXPECT_EQ(ConvertSelectedFiles(3, list, "ignored ", "ignored ", sink_), CONVERT_OK);
+  EXPECT_EQ(ConvertPick(3, list, "ignored ", "ignored ", sink_), CONVERT_OK);
 
   EXPECT_TRUE(sink_.messages.empty());
   EXPECT_TRUE(list.empty());
@@ -58,7 +58,7 @@ TEST_F(FileListJobTest, ConvertsEveryListedFileBesideItself) {
 TEST_F(FileListJobTest, SecondFailureNamesItsFileNameAndLeavesTheThirdAlone) {
   std::vector<std::string> list = {AddBook("a.ebk", "a"), AddJunk("二 号.ebk"), AddBook("c.ebk", "c")};
 
-  const int result = ConvertSelectedFiles(3, list, "", "", sink_);
+  const int result = ConvertPick(3, list, "", "", sink_);
 
   EXPECT_NE(result, CONVERT_OK);
   EXPECT_EQ(sink_.messages, std::vector<std::string>{"文件二 号.ebk转换失败，请检查EBK文件格式！"});
@@ -71,7 +71,7 @@ TEST_F(FileListJobTest, OneFileFailureShowsTheSourceTextsNameWithItsBlank) {
   const std::string source = AddJunk("坏.ebk") + " ";
   std::vector<std::string> list = {AddJunk("坏.ebk")};
 
-  EXPECT_NE(ConvertSelectedFiles(1, list, source, At("坏.txt") + " ", sink_), CONVERT_OK);
+  EXPECT_NE(ConvertPick(1, list, source, At("坏.txt") + " ", sink_), CONVERT_OK);
 
   // One blank from the format, one from the picker: two before the words that follow.
   EXPECT_EQ(sink_.messages, std::vector<std::string>{"文件 坏.ebk  转换失败，请检查EBK文件格式！"});
@@ -83,7 +83,7 @@ TEST_F(FileListJobTest, PickersTrailingBlanksDoNoHarm) {
   const std::string source = AddBook("书.ebk2", "正文");
   std::vector<std::string> list = {source};
 
-  EXPECT_EQ(ConvertSelectedFiles(1, list, source + " ", At("书.txt") + " ", sink_), CONVERT_OK);
+  EXPECT_EQ(ConvertPick(1, list, source + " ", At("书.txt") + " ", sink_), CONVERT_OK);
 
   EXPECT_TRUE(sink_.messages.empty());
   EXPECT_EQ(Read(At("书.txt")), TextFileOf("正文"));
@@ -99,13 +99,13 @@ TEST_F(FileListJobTest, TypedTextsConvertAsOneFileWhateverTheyName) {
   const std::string target = At("out") + nativefiles::kSeparator + "result";  // no ".txt" is added
   for (int count : {0, 1}) {
     std::vector<std::string> list = {AddBook("listed.ebk", "listed")};
-    EXPECT_EQ(ConvertSelectedFiles(count, list, source, target, sink_), CONVERT_OK) << count;
+    EXPECT_EQ(ConvertPick(count, list, source, target, sink_), CONVERT_OK) << count;
     EXPECT_EQ(Read(target), TextFileOf("typed")) << count;
     EXPECT_FALSE(Exists(At("listed.txt"))) << count;
     EXPECT_TRUE(list.empty());
   }
   std::vector<std::string> none;
-  EXPECT_NE(ConvertSelectedFiles(0, none, "missing.ebk", At("missing.txt"), sink_), CONVERT_OK);
+  EXPECT_NE(ConvertPick(0, none, "missing.ebk", At("missing.txt"), sink_), CONVERT_OK);
   EXPECT_EQ(sink_.messages, std::vector<std::string>{"文件 missing.ebk 转换失败，请检查EBK文件格式！"});
 }
 
@@ -113,7 +113,7 @@ TEST_F(FileListJobTest, TypedTextsConvertAsOneFileWhateverTheyName) {
 TEST_F(FileListJobTest, CountAboveOneWithEmptyListConvertsNothing) {
   const std::string source = AddBook("a.ebk", "a");
   std::vector<std::string> list;
-  EXPECT_EQ(ConvertSelectedFiles(3, list, source + " ", At("a.txt") + " ", sink_), CONVERT_OK);
+  EXPECT_EQ(ConvertPick(3, list, source + " ", At("a.txt") + " ", sink_), CONVERT_OK);
   EXPECT_TRUE(sink_.messages.empty());
   EXPECT_FALSE(Exists(At("a.txt")));
 }
@@ -121,7 +121,7 @@ TEST_F(FileListJobTest, CountAboveOneWithEmptyListConvertsNothing) {
 // a.ebk and a.ebk2 picked together both want a.txt: the later one must not replace the earlier's text.
 TEST_F(FileListJobTest, TwoBooksSharingATextNameEachKeepTheirText) {
   std::vector<std::string> list = {AddBook("a.ebk", "earlier"), AddBook("a.ebk2", "later"), AddBook("A.book", "case")};
-  EXPECT_EQ(ConvertSelectedFiles(3, list, "", "", sink_), CONVERT_OK);
+  EXPECT_EQ(ConvertPick(3, list, "", "", sink_), CONVERT_OK);
   EXPECT_TRUE(sink_.messages.empty());
   EXPECT_EQ(Read(At("a.txt")), TextFileOf("earlier"));
   EXPECT_EQ(Read(At("a (2).txt")), TextFileOf("later"));
@@ -131,6 +131,17 @@ TEST_F(FileListJobTest, TwoBooksSharingATextNameEachKeepTheirText) {
 #else
   EXPECT_EQ(Read(At("A.txt")), TextFileOf("case"));
 #endif
+}
+
+// The target field once showed a.txt twice where the run wrote a (2).txt: it must name each text the
+// run writes, so the field is filled from the run's own numbering.
+TEST_F(FileListJobTest, PickedTextsAreTheFilesTheRunWrites) {
+  std::vector<std::string> list = {AddBook("a.ebk", "earlier"), AddBook("a.ebk2", "later"), AddBook("b.ebk", "b")};
+  const std::vector<std::string> shown = PickedTexts(list);
+  EXPECT_EQ(shown, (std::vector<std::string>{At("a.txt"), At("a (2).txt"), At("b.txt")}));
+  EXPECT_EQ(ConvertPick(3, list, "", "", sink_), CONVERT_OK);
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    EXPECT_EQ(Read(shown[i]), TextFileOf(i == 0 ? "earlier" : i == 1 ? "later" : "b")) << shown[i];
 }
 
 }  // namespace

@@ -44,23 +44,22 @@ TEST(OrderedRunner, DeliversInOrderWithNoMoreTasksAtOnceThanWorkers) {
     std::atomic<int> mostAtOnce{0};
     std::vector<std::size_t> delivered;
     std::vector<std::size_t> finishedCounts;
-    const std::size_t started = RunInOrder<std::size_t>(
-        count, workers,
-        [&](std::size_t i) {
-          const int now = ++running;
-          int seen = mostAtOnce.load();
-          while (now > seen && !mostAtOnce.compare_exchange_weak(seen, now)) {
-          }
-          Pause(i, count);
-          --running;
-          return i * 10;
-        },
-        [](const std::size_t&) { return false; },
-        [&](std::size_t finished, std::size_t) { finishedCounts.push_back(finished); },
-        [&](std::size_t i, std::size_t&& result) {
-          EXPECT_EQ(result, i * 10);
-          delivered.push_back(i);
-        });
+    OrderedTasks<std::size_t> tasks;
+    tasks.work = [&](std::size_t i) {
+      const int now = ++running;
+      int seen = mostAtOnce.load();
+      while (now > seen && !mostAtOnce.compare_exchange_weak(seen, now)) {
+      }
+      Pause(i, count);
+      --running;
+      return i * 10;
+    };
+    tasks.finished = [&](std::size_t finished, std::size_t) { finishedCounts.push_back(finished); };
+    tasks.deliver = [&](std::size_t i, std::size_t&& result) {
+      EXPECT_EQ(result, i * 10);
+      delivered.push_back(i);
+    };
+    const std::size_t started = RunInOrder(count, workers, tasks);
     EXPECT_EQ(started, count);
     ASSERT_EQ(delivered.size(), count);
     for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(delivered[i], i);
@@ -80,20 +79,19 @@ TEST(OrderedRunner, StopStartsNoNewTaskAndDeliversEveryStartedOne) {
     std::vector<std::atomic<std::size_t>> startedAt(count);
     std::atomic<std::size_t> failureKnownAt{0};
     std::vector<std::size_t> delivered;
-    const std::size_t started = RunInOrder<bool>(
-        count, workers,
-        [&](std::size_t i) {
-          startedAt[i] = ++clock;
-          std::this_thread::sleep_for(std::chrono::microseconds(200));
-          return i == failing;
-        },
-        // The failure is known once the runner has judged it, not when the task returns.
-        [&](const bool& failed) {
-          if (failed) failureKnownAt = ++clock;
-          return failed;
-        },
-        [](std::size_t, std::size_t) {},
-        [&](std::size_t i, bool&&) { delivered.push_back(i); });
+    OrderedTasks<bool> tasks;
+    tasks.work = [&](std::size_t i) {
+      startedAt[i] = ++clock;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      return i == failing;
+    };
+    // The failure is known once the runner has judged it, not when the task returns.
+    tasks.stopsRun = [&](const bool& failed) {
+      if (failed) failureKnownAt = ++clock;
+      return failed;
+    };
+    tasks.deliver = [&](std::size_t i, bool&&) { delivered.push_back(i); };
+    const std::size_t started = RunInOrder(count, workers, tasks);
     EXPECT_GT(started, failing);
     ASSERT_EQ(delivered.size(), started);
     std::size_t startedLate = 0;
@@ -115,27 +113,27 @@ TEST(OrderedRunner, NoTaskStartsOnceAFailureIsKnownEvenWhenTheStartRacesIt) {
   Gate failureKnown;  // task 0's failure has been judged
   std::vector<std::atomic<bool>> ran(3);
   std::vector<std::size_t> delivered;
-  const std::size_t started = RunInOrder<bool>(
-      3, 2,
-      [&](std::size_t i) {
-        ran[i] = true;
-        if (i == 0) asking.Wait();
-        if (i == 1) taskOneDone = true;
-        return i == 0;
-      },
-      [&](const bool& failed) {
-        if (failed) failureKnown.Open();
-        return failed;
-      },
-      [](std::size_t, std::size_t) {}, [&](std::size_t i, bool&&) { delivered.push_back(i); },
-      [&] {
-        // Only the start after task 1, once: it waits until task 0's failure is known.
-        if (taskOneDone && !raced.exchange(true)) {
-          asking.Open();
-          failureKnown.Wait();
-        }
-        return true;
-      });
+  OrderedTasks<bool> tasks;
+  tasks.work = [&](std::size_t i) {
+    ran[i] = true;
+    if (i == 0) asking.Wait();
+    if (i == 1) taskOneDone = true;
+    return i == 0;
+  };
+  tasks.stopsRun = [&](const bool& failed) {
+    if (failed) failureKnown.Open();
+    return failed;
+  };
+  tasks.deliver = [&](std::size_t i, bool&&) { delivered.push_back(i); };
+  tasks.mayStart = [&] {
+    // Only the start after task 1, once: it waits until task 0's failure is known.
+    if (taskOneDone && !raced.exchange(true)) {
+      asking.Open();
+      failureKnown.Wait();
+    }
+    return true;
+  };
+  const std::size_t started = RunInOrder(3, 2, tasks);
   EXPECT_EQ(started, 2u);
   EXPECT_FALSE(ran[2].load()) << "task 2 started after task 0 had failed";
   EXPECT_EQ(delivered, (std::vector<std::size_t>{0, 1}));
@@ -151,22 +149,21 @@ TEST(OrderedRunner, ATaskThatThrowsStopsTheRunAndTheCallerGetsItAfterTheWorkersE
     std::atomic<int> running{0};
     std::atomic<std::size_t> ran{0};
     std::vector<std::size_t> delivered;
+    OrderedTasks<std::size_t> tasks;
+    tasks.work = [&](std::size_t i) {
+      ++running;
+      ++ran;
+      if (i == throwing) {
+        --running;
+        throw std::runtime_error("task 5");
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+      --running;
+      return i;
+    };
+    tasks.deliver = [&](std::size_t i, std::size_t&&) { delivered.push_back(i); };
     try {
-      RunInOrder<std::size_t>(
-          count, workers,
-          [&](std::size_t i) {
-            ++running;
-            ++ran;
-            if (i == throwing) {
-              --running;
-              throw std::runtime_error("task 5");
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-            --running;
-            return i;
-          },
-          [](const std::size_t&) { return false; }, [](std::size_t, std::size_t) {},
-          [&](std::size_t i, std::size_t&&) { delivered.push_back(i); });
+      RunInOrder(count, workers, tasks);
       ADD_FAILURE() << "the exception did not reach the caller";
     } catch (const std::runtime_error& error) {
       EXPECT_STREQ(error.what(), "task 5");
@@ -181,9 +178,11 @@ TEST(OrderedRunner, ATaskThatThrowsStopsTheRunAndTheCallerGetsItAfterTheWorkersE
 
 TEST(OrderedRunner, NothingToDoStartsNothing) {
   std::size_t calls = 0;
-  const std::size_t started = RunInOrder<int>(
-      0, 4, [&](std::size_t) { return ++calls, 0; }, [](const int&) { return false; },
-      [&](std::size_t, std::size_t) { ++calls; }, [&](std::size_t, int&&) { ++calls; });
+  OrderedTasks<int> tasks;
+  tasks.work = [&](std::size_t) { return ++calls, 0; };
+  tasks.finished = [&](std::size_t, std::size_t) { ++calls; };
+  tasks.deliver = [&](std::size_t, int&&) { ++calls; };
+  const std::size_t started = RunInOrder(0, 4, tasks);
   EXPECT_EQ(started, 0u);
   EXPECT_EQ(calls, 0u);
 }

@@ -122,6 +122,14 @@ TEST_F(ConverterDialog, PickOfThreeFilesListsThemInOrderAndLocksTheFields) {
   EXPECT_TRUE(IsReadOnly(hwnd, IDC_TARGET_PATH));
 }
 
+// The field once showed a.txt twice where the run writes a (2).txt for the second book.
+TEST_F(ConverterDialog, PickOfBooksSharingATextNameShowsTheNamesTheRunWrites) {
+  files.answers.push_back(std::vector<std::string>{"C:\\b\\a.ebk", "C:\\b\\a.ebk2"});
+  Click(hwnd, IDC_BROWSE_SOURCE);
+
+  EXPECT_EQ(ItemText(hwnd, IDC_TARGET_PATH), "C:\\b\\a.txt C:\\b\\a (2).txt ");
+}
+
 TEST_F(ConverterDialog, CancelledPickKeepsEverythingButDropsTextTypedSinceTheLastRead) {
   for (std::size_t picked : {1u, 3u}) {
     SCOPED_TRACE(picked);

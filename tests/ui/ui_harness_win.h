@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/message_sink.h"
+#include "ui/message_sink.h"
 #include "ui/pickers.h"
 
 namespace uitest {

@@ -1,4 +1,4 @@
-#include "cli/selection.h"
+#include "jobs/book_selection.h"
 
 #include <cctype>
 
@@ -39,38 +39,46 @@ std::size_t BooksBelow(const std::string& folder, bool followLinks) {
 
 class Collector : public WalkObserver {
 public:
-  Collector(bool allFiles, bool followLinks, Selection& selection)
-      : allFiles_(allFiles), followLinks_(followLinks), selection_(selection) {}
+  Collector(const SelectionRules& rules, RunObserver* observer, Selection& selection)
+      : rules_(rules), observer_(observer), selection_(selection) {}
 
   void OnFile(const std::string& path) override {
+    if (rules_.takeEverything) return Take(path);
     const std::string name = FileNameOf(path);
     if (HasTemporaryNameForm(name)) {
-      selection_.passed.push_back({PassedEntry::Kind::Leftover, path, 0});
-    } else if (allFiles_ || HasBookExtension(name)) {
-      selection_.books.push_back(path);
+      selection_.passedOver.push_back({PassedOverEntry::Kind::Leftover, path, 0});
+    } else if (rules_.allFiles || HasBookExtension(name)) {
+      Take(path);
     }
   }
+  bool Stopped() override { return observer_ != nullptr && observer_->StopRequested(); }
   // The books it holds are said without -v: a user who put them there expects them converted.
   void OnPassedOverFolder(const std::string& folder) override {
-    selection_.passed.push_back({PassedEntry::Kind::OutputFolder, folder, 0, BooksBelow(folder, followLinks_)});
+    selection_.passedOver.push_back({PassedOverEntry::Kind::OutputFolder, folder, 0, BooksBelow(folder, rules_.followLinks)});
   }
   void OnUnreachableName(const std::string& path, bool folder) override {
     if (folder) {
-      selection_.passed.push_back({PassedEntry::Kind::UnreachableFolder, path, 0});
+      selection_.passedOver.push_back({PassedOverEntry::Kind::UnreachableFolder, path, 0});
     } else {
       OnFile(path);
     }
   }
   void OnUnlistableFolder(const std::string& folder, int systemError) override {
-    selection_.passed.push_back({PassedEntry::Kind::UnlistableFolder, folder, systemError});
+    selection_.passedOver.push_back({PassedOverEntry::Kind::UnlistableFolder, folder, systemError});
   }
   void OnOtherEntry(const std::string& path) override {
-    selection_.passed.push_back({PassedEntry::Kind::OtherEntry, path, 0});
+    if (rules_.takeEverything) return Take(path);
+    selection_.passedOver.push_back({PassedOverEntry::Kind::OtherEntry, path, 0});
   }
 
 private:
-  bool allFiles_;
-  bool followLinks_;
+  void Take(const std::string& path) {
+    selection_.books.push_back(path);
+    if (observer_ != nullptr) observer_->Listed(selection_.books.size());
+  }
+
+  const SelectionRules& rules_;
+  RunObserver* observer_;
   Selection& selection_;
 };
 
@@ -80,13 +88,21 @@ bool HasBookExtension(std::string_view name) {
   return EndsWithIgnoringCase(name, ".ebk") || EndsWithIgnoringCase(name, ".ebk2");
 }
 
-Selection SelectBooks(const std::string& folder, bool allFiles, bool followLinks, const std::string& outputFolder) {
+Selection SelectBooks(const std::string& folder, const SelectionRules& rules, RunObserver* observer) {
   Selection selection;
-  Collector collector(allFiles, followLinks, selection);
+  Collector collector(rules, observer, selection);
   WalkOptions options;
-  options.sortByName = true;
-  options.followLinks = followLinks;
-  if (!outputFolder.empty() && IsFolder(outputFolder)) options.passOver = IdentifyFile(outputFolder);
+  options.sortByName = rules.sortByName;
+  options.followLinks = rules.followLinks;
+  if (!rules.outputFolder.empty() && IsFolder(rules.outputFolder)) options.passOver = IdentifyFile(rules.outputFolder);
   WalkFolder(folder, options, collector);
   return selection;
+}
+
+std::vector<std::string> ListFilesBelow(const std::string& folder, RunObserver& observer) {
+  SelectionRules rules;
+  rules.followLinks = true;
+  rules.sortByName = false;
+  rules.takeEverything = true;
+  return SelectBooks(folder, rules, &observer).books;
 }

@@ -1,9 +1,9 @@
-#ifndef PAGEWISP_JOBS_MESSAGE_SINK_H
-#define PAGEWISP_JOBS_MESSAGE_SINK_H
+#ifndef PAGEWISP_UI_MESSAGE_SINK_H
+#define PAGEWISP_UI_MESSAGE_SINK_H
 
 #include <string>
 
-// Where a job's failure message goes: a message box in the desktop program, standard error elsewhere.
+// Where the dialog's messages go: a message box owned by the dialog, or a test's record of them.
 class MessageSink {
 public:
   virtual ~MessageSink() = default;

@@ -1,0 +1,54 @@
+// The desktop's two jobs run as its run object runs them (ui/conversion_run.h), with a record of the
+// messages the user would read in place of the message boxes.
+#ifndef PAGEWISP_TESTS_JOBS_DESKTOP_JOBS_H
+#define PAGEWISP_TESTS_JOBS_DESKTOP_JOBS_H
+
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "jobs/book_run.h"
+#include "jobs/desktop_job.h"
+#include "jobs/book_selection.h"
+#include "jobs/directory_job.h"
+#include "jobs/file_list_job.h"
+
+// Keeps every message a run shows, in order, instead of showing it. A test that needs to act when a
+// book starts overrides Starting.
+class RecordingSink : public RunObserver {
+public:
+  void Delivered(std::size_t index, const RunBook&, const BookOutcome& outcome) override {
+    if (const std::string* message = job_.MessageAfter(index, outcome)) messages.push_back(*message);
+  }
+  // Converts job as the desktop does: 0 or the first failure's code.
+  int Convert(DesktopJob job) {
+    job_ = std::move(job);
+    return BookRun(DesktopRunOptions(), *this).Run(job_.books).firstFailure;
+  }
+
+  std::vector<std::string> messages;
+
+private:
+  DesktopJob job_;
+};
+
+// The file-mode job on the dialog's state: selectedPaths is emptied.
+inline int ConvertPick(int selectedCount, std::vector<std::string>& selectedPaths, const std::string& sourceText,
+                       const std::string& targetText, RecordingSink& sink) {
+  return sink.Convert(SelectedFilesJob(selectedCount, selectedPaths, sourceText, targetText));
+}
+
+// The directory-mode job: the whole tree listed first, then converted.
+inline int ConvertFolder(const std::string& sourceFolder, const std::string& targetFolder, RecordingSink& sink) {
+  return sink.Convert(DirectoryJob(ListFilesBelow(sourceFolder, sink), targetFolder));
+}
+
+// Appends every file below folder, as the directory job lists it.
+inline void ListFolder(const std::string& folder, std::vector<std::string>& files) {
+  RunObserver nobody;
+  std::vector<std::string> found = ListFilesBelow(folder, nobody);
+  files.insert(files.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+}
+
+#endif
