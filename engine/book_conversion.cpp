@@ -4,12 +4,14 @@
 #include <memory>
 #include <new>
 
+#include "engine/block_sink.h"
 #include "engine/byte_buffer.h"
 #include "engine/ebk2_format.h"
 #include "engine/ebk2_read_scratch.h"
 #include "engine/file_kind.h"
 #include "engine/file_platform.h"
 #include "engine/inflate_fault.h"
+#include "engine/parallel_blocks.h"
 #include "engine/text_output.h"
 
 namespace {
@@ -23,21 +25,15 @@ struct SourceCloser {
 using SourceStream = std::unique_ptr<std::FILE, SourceCloser>;
 
 void Fail(ConvertDetails& details, ConvertResult result, ConvertStep step, ConvertFault fault, int systemError = 0) {
-  details.result = result;
-  details.step = step;
-  details.fault = fault;
-  details.systemError = systemError;
-  details.blockIndex = -1;
+  engine_detail::SetFailure(details, result, step, fault, systemError);
 }
 
 void Fail(ConvertDetails& details, ConvertResult result, ConvertStep step, const Ebk2ReadFailure& failure) {
   Fail(details, result, step, failure.fault, failure.systemError);
 }
 
-// A failing target ends the conversion whatever came before: a text with blocks left out is
-// still worth having, one cut off by the disk is not.
 void FailWriting(ConvertDetails& details, const TextTarget& target) {
-  Fail(details, CONVERT_ERR_WRITE, ConvertStep::WriteTarget, ConvertFault::SystemError, target.systemError());
+  engine_detail::SetWriteFailure(details, target);
 }
 
 // Twice the longest index there can be (80 × 32767 bytes, stored as it is): a size field beyond
@@ -87,32 +83,18 @@ void WriteBlocks(std::FILE* source, const Ebk2Header& header, const Ebk2BlockEnt
     FailWriting(details, target);
     return;
   }
+  engine_detail::BlockSink sink(target, writer, options, details);
+  // One block has nothing to overlap with; without helpers the blocks go through on this thread.
+  if (options.blockWorkers > 1 && header.blockCount > 1 &&
+      engine_detail::InflateBlocksInParallel(source, header, blocks, options.blockWorkers, sink))
+    return;
   Ebk2ReadFailure failure;
   for (int i = 0; i < header.blockCount; ++i) {
     std::size_t textLength = BLOCK_BUFFER_SIZE;
     ConvertResult rc = ReadEbk2Block(source, header, blocks[i], text.data(), &textLength, &scratch, &failure);
-    if (rc != CONVERT_OK) {
-      if (details.result == CONVERT_OK) {
-        Fail(details, rc, ConvertStep::Block, failure);
-        details.blockIndex = i;
-      }
-      // The text written so far ends as it would if the book ended there.
-      const bool ended = writer.Finish();
-      if (!options.salvage) return;
-      details.damagedBlocks.push_back(i);  // room was reserved
-      if (!ended) {
-        FailWriting(details, target);
-        return;
-      }
-      continue;
-    }
-    if (!writer.WriteBlock(text.data(), textLength)) {
-      FailWriting(details, target);
-      return;
-    }
-    details.textBytes += textLength;
+    if (!sink.Take(i, rc, failure, text.data(), textLength)) return;
   }
-  if (!writer.Finish()) FailWriting(details, target);
+  sink.Finish();
 }
 
 void WriteText(std::FILE* source, const Ebk2Header& header, const Ebk2BlockEntry* blocks, Ebk2ReadScratch& scratch,

@@ -31,6 +31,10 @@ struct ConvertOptions {
   // cannot be read cannot be salvaged. A target that cannot be written ends the conversion all
   // the same, and then its failure (WriteTarget) is reported, with the blocks left out before it.
   bool salvage = false;
+  // Threads that inflate the book's blocks while this one reads them and writes their text, in
+  // table order: the same text and details as with 1, which converts on the calling thread alone.
+  // Memory stays bounded (a window of a few blocks per helper).
+  unsigned blockWorkers = 1;
 };
 
 struct ConvertDetails {

@@ -24,6 +24,13 @@ public:
     return data_ != nullptr;
   }
 
+  // Gives the memory back (a buffer that grew for one unusual block need not keep it).
+  void Release() noexcept {
+    std::free(data_);
+    data_ = nullptr;
+    capacity_ = 0;
+  }
+
   unsigned char* data() noexcept { return data_; }
   std::size_t capacity() const noexcept { return capacity_; }
 

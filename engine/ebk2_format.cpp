@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/byte_buffer.h"
+#include "engine/ebk2_block_steps.h"
 #include "engine/ebk2_read_scratch.h"
 #include "engine/file_platform.h"
 #include "engine/index_inflater.h"
@@ -145,24 +146,39 @@ ConvertResult ReadEbk2Index(std::FILE* source, const Ebk2Header& header, Ebk2Cha
   return CONVERT_OK;
 }
 
+namespace engine_detail {
+
+ConvertResult ReadPackedBlock(std::FILE* source, const Ebk2Header& header, const Ebk2BlockEntry& entry,
+                              ByteBuffer& packed, Ebk2ReadFailure* failure) {
+  // Cannot overflow: at most 104 + 2 × (2^32 - 1).
+  const std::uint64_t position =
+      std::uint64_t{EBK2_HEADER_SIZE} + header.indexPackedSize + std::uint64_t{entry.offset};
+  if (!FileHolds(source, position, entry.packedSize)) return Fail(CONVERT_ERR_READ, failure, ConvertFault::FileEndsEarly);
+  if (!packed.Reserve(entry.packedSize)) return Fail(CONVERT_ERR_MEMORY, failure, ConvertFault::OutOfMemory);
+  if (!Seek(source, position)) return SeekFailed(failure);
+  if (!ReadWhole(source, packed.data(), entry.packedSize)) return ReadFailed(source, failure);
+  return CONVERT_OK;
+}
+
+ConvertResult InflatePackedBlock(Inflater& inflater, const unsigned char* packed, std::size_t packedSize,
+                                 unsigned char* text, std::size_t* textLength, Ebk2ReadFailure* failure) {
+  if (packedSize == 0) packed = &kNothing;
+  std::size_t produced = *textLength;
+  int rc = inflater.Uncompress(text, &produced, packed, packedSize);
+  if (rc != Z_OK) return InflateFailed(rc, packed, packedSize, failure);
+  *textLength = produced;
+  return CONVERT_OK;
+}
+
+}  // namespace engine_detail
+
 ConvertResult ReadEbk2Block(std::FILE* source, const Ebk2Header& header, const Ebk2BlockEntry& entry,
                             unsigned char* text, std::size_t* textLength, Ebk2ReadScratch* scratch,
                             Ebk2ReadFailure* failure) {
   std::optional<Ebk2ReadScratch> ownScratch;
   if (!scratch) scratch = &ownScratch.emplace();
-
-  // Cannot overflow: at most 104 + 2 × (2^32 - 1).
-  const std::uint64_t position =
-      std::uint64_t{EBK2_HEADER_SIZE} + header.indexPackedSize + std::uint64_t{entry.offset};
-  if (!FileHolds(source, position, entry.packedSize)) return Fail(CONVERT_ERR_READ, failure, ConvertFault::FileEndsEarly);
-  if (!scratch->packed.Reserve(entry.packedSize)) return Fail(CONVERT_ERR_MEMORY, failure, ConvertFault::OutOfMemory);
-  if (!Seek(source, position)) return SeekFailed(failure);
-  if (!ReadWhole(source, scratch->packed.data(), entry.packedSize)) return ReadFailed(source, failure);
-
-  const unsigned char* packed = entry.packedSize ? scratch->packed.data() : &kNothing;
-  std::size_t produced = *textLength;
-  int rc = scratch->inflater.Uncompress(text, &produced, packed, entry.packedSize);
-  if (rc != Z_OK) return InflateFailed(rc, packed, entry.packedSize, failure);
-  *textLength = produced;
-  return CONVERT_OK;
+  if (ConvertResult rc = engine_detail::ReadPackedBlock(source, header, entry, scratch->packed, failure); rc != CONVERT_OK)
+    return rc;
+  return engine_detail::InflatePackedBlock(scratch->inflater, scratch->packed.data(), entry.packedSize, text,
+                                           textLength, failure);
 }

@@ -43,7 +43,11 @@ BookRun::BookRun(RunOptions options, RunObserver& observer) : options_(std::move
 
 RunSummary BookRun::Run(std::vector<RunBook>& books) {
   RunSummary summary;
-  const BookTaskSettings& settings = options_.book;
+  // The workers are shared out between the books at once and each book's blocks: one book gets them
+  // all, a run of as many books as workers or more converts each book on one thread.
+  BookTaskSettings settings = options_.book;
+  if (!books.empty() && books.size() < options_.workers)
+    settings.blockWorkers = std::max<unsigned>(settings.blockWorkers, options_.workers / static_cast<unsigned>(books.size()));
   const bool writesFiles = settings.WritesFiles();
   if (writesFiles && options_.distinctTargets) AssignTargets(books);
   InPlaceLines inPlaceLines(options_.cleanUpOnInterrupt ? books.size() : 0);

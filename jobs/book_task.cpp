@@ -111,6 +111,7 @@ BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings, c
   ConvertOptions options;
   options.encoding = settings.encoding;
   options.salvage = settings.salvage;
+  options.blockWorkers = settings.blockWorkers;
   BookOutcome outcome = Finished(ConvertEbk2Book(book.source.c_str(), target, options), settings.salvage,
                                  settings.test ? BookStatus::Tested : BookStatus::Converted);
   if (!temporary || !PutsInPlace(outcome, settings, book.target)) return outcome;

@@ -38,6 +38,7 @@ struct BookTaskSettings {
   // failing one) where no file of its name stands; an older file of its name is left untouched.
   // Without it a failed book leaves nothing.
   bool keepFailedTextWhereNew = false;
+  unsigned blockWorkers = 1;  // threads inflating one book's blocks (ConvertOptions::blockWorkers)
 
   // Whether the run writes text files at all: not when it only tests, nor onto standard output.
   bool WritesFiles() const { return WritesTextFiles(test, standardOutput != nullptr); }
