@@ -181,7 +181,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, unsigned d
                  "Put each text on the disk (fsync) before renaming it into place, and its folder after: "
                  "slower, but a crash or power cut leaves the old text or the new one whole");
     auto* jobsOption =
-        app.add_option("-j,--jobs", jobsText, "Books converted at once, 1 to 64 (default: the number of cores)")
+        app.add_option("-j,--jobs", jobsText, "Worker threads for books and their blocks, 1 to 64 (default: the number of cores)")
             ->type_name("N");
     auto* encodingOption =
         app.add_option("--encoding", encodingName,
