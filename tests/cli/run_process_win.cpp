@@ -57,6 +57,13 @@ std::string WithoutCarriageReturnsBeforeNewlines(const std::string& text) {
   return lines;
 }
 
+// A run that could not be made says why in place of the program's standard error, so that a test's
+// failure shows the cause (exitCode stays -1).
+ProcessResult NotRun(ProcessResult result, const char* step) {
+  result.err = std::string("RunProcess: ") + step + " failed: error " + std::to_string(GetLastError());
+  return result;
+}
+
 }  // namespace
 
 ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& scratchFolder,
@@ -68,7 +75,7 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
     Handle in(OpenInheritable("NUL", GENERIC_READ, OPEN_EXISTING));
     Handle out(OpenInheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS));
     Handle err(OpenInheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS));
-    if (!out.valid() || !err.valid()) return result;
+    if (!out.valid() || !err.valid()) return NotRun(result, "creating the standard output and error files");
 
     std::string commandLine;
     for (const std::string& arg : args) {
@@ -84,13 +91,14 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(args[0].c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &startup, &process)) {
-      return result;
+      return NotRun(result, "CreateProcess");
     }
     Handle processHandle(process.hProcess);
     Handle threadHandle(process.hThread);
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD exitCode = 0;
-    if (GetExitCodeProcess(process.hProcess, &exitCode)) result.exitCode = static_cast<int>(exitCode);
+    if (!GetExitCodeProcess(process.hProcess, &exitCode)) return NotRun(result, "GetExitCodeProcess");
+    result.exitCode = static_cast<int>(exitCode);
   }
   result.out = WithoutCarriageReturnsBeforeNewlines(ReadFile(outPath));
   result.err = WithoutCarriageReturnsBeforeNewlines(ReadFile(errPath));
