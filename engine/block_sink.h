@@ -32,10 +32,15 @@ public:
   void Finish() noexcept;
 
 private:
+  // The target failed: the text written ends there, and a block whose end was still waiting when
+  // it failed is not counted as written.
+  void WriteFailed() noexcept;
+
   TextTarget& target_;
   TextWriter& writer_;
   const ConvertOptions& options_;
   ConvertDetails& details_;
+  std::size_t waitingBlockLength_ = 0;  // the text of the last block written, while its end may wait
 };
 
 }  // namespace engine_detail
