@@ -23,7 +23,7 @@ void BlockSink::WriteFailed() noexcept {
 }
 
 bool BlockSink::Take(int index, ConvertResult rc, const Ebk2ReadFailure& failure, const unsigned char* text,
-                     std::size_t length) noexcept {
+                     std::size_t length, const TranscodedAlone* alone) noexcept {
   if (rc != CONVERT_OK) {
     // The text before the damage goes out whole first: a target that fails there fails as the
     // block before did, before this block is looked at.
@@ -46,7 +46,7 @@ bool BlockSink::Take(int index, ConvertResult rc, const Ebk2ReadFailure& failure
     }
     return true;
   }
-  if (!writer_.WriteBlock(text, length)) {
+  if (!(alone ? writer_.WriteBlock(text, length, *alone) : writer_.WriteBlock(text, length))) {
     WriteFailed();
     return false;
   }

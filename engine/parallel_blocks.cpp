@@ -31,12 +31,15 @@ struct Slot {
   ConvertResult rc = CONVERT_OK;
   Ebk2ReadFailure failure;
   std::size_t textLength = 0;
+  ByteBuffer transcoded;  // when the text is transcoded: the block's, transcoded alone by its helper
+  TranscodedAlone alone;
+  bool transcodedAlone = false;
   bool done = false;  // under the pipeline's mutex
 };
 
 // Three kinds of thread, each doing one thing so that none waits for another's file traffic: the
-// converting thread reads packed blocks in table order, helpers inflate them, one writer hands them
-// to the sink in table order. Reading the book and writing the text each take as long as a copy of
+// converting thread reads packed blocks in table order, helpers inflate them (and transcode them,
+// each on its own), one writer hands them to the sink in table order. Reading the book and writing the text each take as long as a copy of
 // its bytes, so on one thread together they were the limit. A mutex and condition variables, not
 // latches or semaphores: mingw's std::latch can miss a wake-up.
 class BlockPipeline {
@@ -133,6 +136,9 @@ private:
         slot.textLength = BLOCK_BUFFER_SIZE;
         slot.rc = InflatePackedBlock(inflater, slot.packed.data(), slot.packedSize, slot.text.data(),
                                      &slot.textLength, &slot.failure);
+        const TextWriter& writer = sink_.Writer();
+        slot.transcodedAlone = slot.rc == CONVERT_OK && writer.Transcodes() &&
+                               writer.TranscodeAlone(slot.text.data(), slot.textLength, slot.transcoded.data(), &slot.alone);
       }
       lock.lock();
       slot.done = true;
@@ -159,7 +165,8 @@ private:
     int next = 0;
     for (; next < count_ && WaitUntilDone(next); ++next) {
       Slot& slot = SlotOf(next);
-      const bool goOn = sink_.Take(next, slot.rc, slot.failure, slot.text.data(), slot.textLength);
+      const bool goOn = sink_.Take(next, slot.rc, slot.failure, slot.text.data(), slot.textLength,
+                                   slot.transcodedAlone ? &slot.alone : nullptr);
       if (slot.packed.capacity() > kPackedBufferKept) slot.packed.Release();
       bool wake;
       {
@@ -205,8 +212,9 @@ bool InflateBlocksInParallel(std::FILE* source, const Ebk2Header& header, const 
   const unsigned window = std::min(helpers * kBlocksInFlightPerHelper, kMaxBlocksInFlight);
   std::unique_ptr<Slot[]> slots(new (std::nothrow) Slot[window]);
   if (!slots) return false;
+  const std::size_t transcodedRoom = sink.Writer().Transcodes() ? sink.Writer().TranscodedRoom() : 0;
   for (unsigned i = 0; i < window; ++i)
-    if (!slots[i].text.Reserve(BLOCK_BUFFER_SIZE)) return false;
+    if (!slots[i].text.Reserve(BLOCK_BUFFER_SIZE) || !slots[i].transcoded.Reserve(transcodedRoom)) return false;
   BlockPipeline pipeline(slots.get(), window, count, sink);
   if (!pipeline.Start(helpers)) return false;
 
@@ -215,6 +223,7 @@ bool InflateBlocksInParallel(std::FILE* source, const Ebk2Header& header, const 
     slot.packedSize = blocks[next].packedSize;
     const ConvertResult rc = ReadPackedBlock(source, header, blocks[next], slot.packed, &slot.failure);
     slot.rc = rc;
+    slot.transcodedAlone = false;
     slot.counted = rc == CONVERT_OK ? slot.packedSize : 0;
     pipeline.Publish(next);  // the slot is a helper's from here on
     // The writer stops at this block; nothing after it is wanted.

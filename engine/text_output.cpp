@@ -98,6 +98,33 @@ bool TextWriter::WriteBlock(const unsigned char* text, std::size_t length) noexc
   return target_.Write(out, size);
 }
 
+std::size_t TextWriter::TranscodedRoom() const noexcept {
+  return encoding_ == TextEncoding::Gb18030 ? Gb18030Transcoder::MaxOutputSize(BLOCK_BUFFER_SIZE)
+                                            : Utf8Transcoder::MaxOutputSize(BLOCK_BUFFER_SIZE);
+}
+
+bool TextWriter::TranscodeAlone(const unsigned char* text, std::size_t length, unsigned char* out,
+                                TranscodedAlone* alone) const noexcept {
+  alone->bytes = out;
+  if (encoding_ == TextEncoding::Gb18030) {
+    Gb18030Transcoder transcoder;
+    if (!transcoder.Prepare()) return false;
+    alone->size = transcoder.Transcode(text, length, out);
+    alone->after = transcoder.Pairing();
+  } else {
+    Utf8Transcoder transcoder;
+    alone->size = transcoder.Transcode(text, length, out);
+    alone->after = transcoder.Pairing();
+  }
+  return true;
+}
+
+bool TextWriter::WriteBlock(const unsigned char* text, std::size_t length, const TranscodedAlone& alone) noexcept {
+  if (!transcode_ || !Pairing().EndsWhole()) return WriteBlock(text, length);
+  Pairing().Continue(alone.after);
+  return target_.Write(alone.bytes, alone.size);
+}
+
 bool TextWriter::Finish() noexcept {
   if (!transcode_) return true;
   unsigned char* out = transcoded_.data();

@@ -66,6 +66,14 @@ private:
   unsigned char carry_[kPage];
 };
 
+// A block's text transcoded on its own, as if the text before it ended on a whole code point: done
+// by the thread that inflated the block, so that the one thread that writes does not transcode too.
+struct TranscodedAlone {
+  const unsigned char* bytes = nullptr;
+  std::size_t size = 0;
+  Utf16Pairing after;  // what waits at the block's end, and what was counted in it
+};
+
 // Writes the book's text in the asked encoding, block by block.
 class TextWriter {
 public:
@@ -76,6 +84,17 @@ public:
   bool WriteByteOrderMark() noexcept;
   // The UTF-16LE bytes go out untouched, straight from the text buffer.
   bool WriteBlock(const unsigned char* text, std::size_t length) noexcept;
+
+  // Whether the text is transcoded, and the room TranscodeAlone needs for a block.
+  bool Transcodes() const noexcept { return transcode_; }
+  std::size_t TranscodedRoom() const noexcept;
+  // Transcodes a block on its own into out (TranscodedRoom bytes); on any thread, while this
+  // writer writes. False when it cannot (out of memory): the writer then transcodes the block.
+  bool TranscodeAlone(const unsigned char* text, std::size_t length, unsigned char* out,
+                      TranscodedAlone* alone) const noexcept;
+  // As WriteBlock, taking the block as it was transcoded alone whenever the text before it ended on
+  // a whole code point, which gives the same bytes; otherwise the block is transcoded here.
+  bool WriteBlock(const unsigned char* text, std::size_t length, const TranscodedAlone& alone) noexcept;
   // Ends the text where it stands: what waits for the next block (half a surrogate pair, an odd
   // byte) becomes U+FFFD. Writing may go on afterwards, as after a block left out.
   bool Finish() noexcept;
@@ -85,6 +104,10 @@ public:
   }
 
 private:
+  Utf16Pairing& Pairing() noexcept {
+    return encoding_ == TextEncoding::Gb18030 ? gb18030_.Pairing() : utf8Transcoder_.Pairing();
+  }
+
   TextTarget& target_;
   TextEncoding encoding_;
   bool transcode_;
