@@ -1,24 +1,31 @@
 #include "jobs/placement_turns.h"
 
+#include <algorithm>
+
 PlacementTurns::PlacementTurns(std::size_t count) : verdicts_(count, 0) {}
 
 bool PlacementTurns::AwaitTurn(std::size_t index) {
   std::unique_lock<std::mutex> lock(mutex_);
-  moved_.wait(lock, [&] { return judgedBefore_ >= index; });
+  if (judgedBefore_ < index) {
+    Waiter waiter{index, {}};
+    waiters_.push_back(&waiter);
+    waiter.turn.wait(lock, [&] { return judgedBefore_ >= index; });
+    waiters_.erase(std::find(waiters_.begin(), waiters_.end(), &waiter));
+  }
   return !failedBefore_;
 }
 
 void PlacementTurns::Judged(std::size_t index, bool failed) {
-  bool moved = false;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    verdicts_[index] = failed ? 2 : 1;
-    while (judgedBefore_ < verdicts_.size() && verdicts_[judgedBefore_] != 0) {
-      if (verdicts_[judgedBefore_] == 2) failedBefore_ = true;
-      ++judgedBefore_;
-      moved = true;
-    }
+  std::lock_guard<std::mutex> lock(mutex_);
+  verdicts_[index] = failed ? 2 : 1;
+  const std::size_t before = judgedBefore_;
+  while (judgedBefore_ < verdicts_.size() && verdicts_[judgedBefore_] != 0) {
+    if (verdicts_[judgedBefore_] == 2) failedBefore_ = true;
+    ++judgedBefore_;
   }
-  // Only the book whose turn came can go on, but which waiter holds it is not known here.
-  if (moved) moved_.notify_all();
+  if (judgedBefore_ == before) return;
+  // The book whose turn came, and no other; woken under the lock, as its waiter lives on its stack.
+  for (Waiter* waiter : waiters_) {
+    if (waiter->index <= judgedBefore_) waiter->turn.notify_one();
+  }
 }

@@ -26,8 +26,16 @@ public:
   void Judged(std::size_t index, bool failed);
 
 private:
+  // A book waiting for its turn, woken alone when it comes: waking every waiter for each book would
+  // cost a round of thread switches per book (under Wine each one a call to its server), in the one
+  // step that goes a book at a time.
+  struct Waiter {
+    std::size_t index;
+    std::condition_variable turn;
+  };
+
   std::mutex mutex_;
-  std::condition_variable moved_;
+  std::vector<Waiter*> waiters_;
   std::vector<unsigned char> verdicts_;  // per book: 0 not judged yet, 1 judged, 2 judged failed
   std::size_t judgedBefore_ = 0;         // books 0 to judgedBefore_ - 1 are all judged
   bool failedBefore_ = false;            // one of them failed
