@@ -57,7 +57,7 @@ public:
 
   // How far the run got. Clears the pending notice, so the next change posts a new one.
   RunProgress TakeProgress();
-  // From the window's thread: no book starts after the one under way, and a listing ends at its next
+  // From the window's thread: no book starts after the ones under way, and a listing ends at its next
   // entry. The run then ends as usual, with WM_RUN_DONE.
   void RequestStop() { m_stopRequested.store(true); }
 
