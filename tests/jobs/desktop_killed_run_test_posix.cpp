@@ -87,9 +87,16 @@ TEST(DesktopKilledRun, KilledWhileLaterBooksWaitForTheirTurnShowsNoTextFromTheBo
   char held = 0;
   const bool reached = read(fds[0], &held, 1) == 1;
   close(fds[0]);
-  // The books after the held one are made while it is held; they wait, whole, for its turn.
+  // The books before the held one, some still under way when it started, go in place; the books after
+  // it are made while it is held and wait, whole, for its turn.
+  auto settled = [&] {
+    for (std::size_t i = 0; i < kHeld; ++i) {
+      if (!nativefiles::Exists(JoinPath(dir.path(), Name(static_cast<int>(i)) + ".txt"))) return false;
+    }
+    return TemporaryFilesIn(dir.path()) >= kWorkers - 1;
+  };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (reached && TemporaryFilesIn(dir.path()) < kWorkers - 1 && std::chrono::steady_clock::now() < deadline)
+  while (reached && !settled() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const std::size_t waiting = TemporaryFilesIn(dir.path());
   kill(child, SIGKILL);
