@@ -12,16 +12,17 @@ namespace temporary_file {
 namespace {
 
 // Neither Windows nor Wine renames over a file that is open, even for a moment and without any access
-// to its data: another run that looks at the same text (what stands there, which file it is, as every
-// run asks before it writes), a second instance of either program, an indexer or a virus scanner. Such
-// a look ends at once, so the rename is tried again, for a few seconds at most. A read-only text is the
-// user's word and a folder is no text: those are refused at once.
+// to its data, nor a file that another program opened without sharing its removal: another run that
+// looks at the same text (what stands there, which file it is, as every run asks before it writes), a
+// second instance of either program, an indexer or a virus scanner. Such a look ends at once, so the
+// rename is tried again, for a few seconds at most. A read-only text is the user's word and a folder is
+// no text: those are refused at once.
 constexpr DWORD kRenamePatienceMs = 5000;
 
 bool MayBeOpenElsewhere(DWORD error, const std::wstring& to) {
   if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return false;
   const DWORD attributes = GetFileAttributesW(to.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
+  return attributes == INVALID_FILE_ATTRIBUTES ||
          (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
 }
 

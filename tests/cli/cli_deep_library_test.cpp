@@ -7,6 +7,8 @@
 #include "tests/support/deep_files.h"
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include <direct.h>
 #else
 #include <unistd.h>
@@ -130,5 +132,24 @@ TEST_F(DeepLibraryTest, MessagesNameADeepBookAsItWasGiven) {
     EXPECT_EQ(run.err.find("\\\\?\\"), std::string::npos) << run.err;
   }
 }
+
+#ifdef _WIN32
+// Where the system allows long paths, it gives them only to programs that say they take them; the
+// desktop program carries the same manifest.
+TEST_F(DeepLibraryTest, ProgramDeclaresItselfLongPathAware) {
+  HMODULE program = LoadLibraryExA(Cli().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(program, nullptr) << GetLastError();
+  std::string manifest;
+  if (HRSRC found = FindResourceA(program, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24))) {
+    const char* bytes = static_cast<const char*>(LockResource(LoadResource(program, found)));
+    if (bytes != nullptr) manifest.assign(bytes, SizeofResource(program, found));
+  }
+  FreeLibrary(program);
+  EXPECT_NE(manifest.find("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true"
+                          "</longPathAware>"),
+            std::string::npos)
+      << manifest;
+}
+#endif
 
 }  // namespace
