@@ -10,13 +10,14 @@
 namespace {
 
 // Explorer-style pickers show the classic dialog when they have no hook. This one leaves every
-// default alone; once the picker is filled in, it gives its texts a font that shows them where the
-// picker's own cannot.
+// default alone; once the picker is filled in, and whenever it shows another folder (whose list it
+// makes anew), it gives its texts a font that shows them where the picker's own cannot.
 UINT_PTR CALLBACK PickerHook(HWND hook, UINT message, WPARAM, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     const auto* dialog = reinterpret_cast<const OPENFILENAMEA*>(lParam);
     SetWindowLongPtrW(hook, GWLP_USERDATA, static_cast<LONG_PTR>(dialog->lCustData));
-  } else if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE) {
+  } else if (message == WM_NOTIFY && (reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE ||
+                                        reinterpret_cast<const NMHDR*>(lParam)->code == CDN_FOLDERCHANGE)) {
     if (auto* fonts = reinterpret_cast<ReadableFonts*>(GetWindowLongPtrW(hook, GWLP_USERDATA)))
       fonts->Fix(GetParent(hook));
   }

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+
+#include "ui/readable/laid_out_glyphs_win.h"
+#include "ui/readable/readable_font_win.h"
 
 #include "ui/readable/readable_win.h"
 #include "ui/window/window_tree_win.h"
@@ -65,36 +69,131 @@ bool MayChangeLine(UINT message) {
   }
 }
 
-// refData: 0 while the system lays the line out, 1 once it gave up, 2 when to be tried again.
+// How the field is painted, worked out again when its text or font may have changed.
+struct FieldPainting {
+  enum class Mode { kSystem, kPlainLine, kInPlace, kToBeWorkedOut } mode = Mode::kToBeWorkedOut;
+  // For kInPlace: the characters the field's font draws elsewhere than it lays them out, and the
+  // font that draws them in place (null where none does; they are then drawn as the field would).
+  std::wstring elsewhere;
+  HFONT laidOutFont = nullptr;
+  HFONT inPlace = nullptr;
+  ~FieldPainting() {
+    if (inPlace) DeleteObject(inPlace);
+  }
+};
+
+void WorkOut(HWND edit, FieldPainting& painting) {
+  if (!SystemLaysOutLine(edit)) {
+    painting.mode = FieldPainting::Mode::kPlainLine;
+    return;
+  }
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0));
+  const std::wstring elsewhere = CharactersDrawnElsewhere(font, WindowText(edit));
+  if (elsewhere.empty()) {
+    painting.mode = FieldPainting::Mode::kSystem;
+    return;
+  }
+  painting.mode = FieldPainting::Mode::kInPlace;
+  if (font == painting.laidOutFont && elsewhere == painting.elsewhere) return;
+  painting.laidOutFont = font;
+  painting.elsewhere = elsewhere;
+  if (painting.inPlace) DeleteObject(std::exchange(painting.inPlace, nullptr));
+  const std::wstring face = FaceDrawingInPlace(font, elsewhere);
+  LOGFONTW like{};
+  if (face.empty() || !GetObjectW(font, sizeof(like), &like)) return;
+  SetFace(like, face);
+  painting.inPlace = CreateFontIndirectW(&like);
+}
+
+// Each character drawn where the field laid it out, so that caret, selection and clicks, which the
+// field places by that layout, meet the glyphs; those the field's font would draw elsewhere are
+// drawn by a face that keeps them in their place.
+void PaintInPlace(HWND edit, HDC dc, const FieldPainting& painting) {
+  RECT client{};
+  GetClientRect(edit, &client);
+  FillRect(dc, &client, PrepareColours(edit, dc));
+  RECT format = client;
+  SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0));
+  const COLORREF text = GetTextColor(dc);
+  DWORD selStart = 0, selEnd = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+  const bool showsSelection = GetFocus() == edit || (GetWindowLongW(edit, GWL_STYLE) & ES_NOHIDESEL);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const std::wstring line = WindowText(edit);
+  auto place = [&](std::size_t at) {
+    const LRESULT pos = SendMessageW(edit, EM_POSFROMCHAR, at, 0);
+    return POINT{static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
+  };
+  SetBkMode(dc, TRANSPARENT);
+  std::size_t at = std::min(line.size(), static_cast<std::size_t>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)));
+  POINT here = place(at);
+  while (at < line.size() && here.x < format.right) {
+    const std::size_t units = IS_HIGH_SURROGATE(line[at]) && at + 1 < line.size() ? 2 : 1;
+    POINT next = at + units < line.size() ? place(at + units) : POINT{-1, here.y};
+    if (next.x < here.x) {  // past the end, where the field gives no place
+      SIZE size{};
+      GetTextExtentPoint32W(dc, line.data() + at, static_cast<int>(units), &size);
+      next.x = here.x + size.cx;
+    }
+    const bool selected = showsSelection && at >= selStart && at < selEnd;
+    if (selected) {
+      RECT cell{here.x, here.y, next.x, here.y + metrics.tmHeight};
+      IntersectRect(&cell, &cell, &format);
+      FillRect(dc, &cell, GetSysColorBrush(COLOR_HIGHLIGHT));
+    }
+    SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
+    const bool elsewhere = units == 1 && painting.inPlace && painting.elsewhere.find(line[at]) != std::wstring::npos;
+    SelectObject(dc, elsewhere ? painting.inPlace : font);
+    ExtTextOutW(dc, here.x, here.y, ETO_CLIPPED, &format, line.data() + at, static_cast<UINT>(units), nullptr);
+    at += units;
+    here = next;
+  }
+  SelectObject(dc, font);
+}
+
+void Paint(HWND edit, HDC dc, const FieldPainting& painting) {
+  if (painting.mode == FieldPainting::Mode::kInPlace)
+    PaintInPlace(edit, dc, painting);
+  else
+    PaintLine(edit, dc);
+}
+
 LRESULT CALLBACK LongLineProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR refData) {
+  auto* painting = reinterpret_cast<FieldPainting*>(refData);
   switch (message) {
     case WM_PAINT:
     case WM_PRINTCLIENT: {
-      if (refData == 2) {
-        refData = SystemLaysOutLine(edit) ? 0 : 1;
-        SetWindowSubclass(edit, LongLineProc, id, refData);
-      }
-      if (refData == 0) break;
+      if (painting->mode == FieldPainting::Mode::kToBeWorkedOut) WorkOut(edit, *painting);
+      if (painting->mode == FieldPainting::Mode::kSystem) break;
       if (message == WM_PRINTCLIENT) {
-        PaintLine(edit, reinterpret_cast<HDC>(wParam));
+        Paint(edit, reinterpret_cast<HDC>(wParam), *painting);
       } else {
         PAINTSTRUCT paint{};
-        if (HDC dc = BeginPaint(edit, &paint)) PaintLine(edit, dc);
+        if (HDC dc = BeginPaint(edit, &paint)) Paint(edit, dc, *painting);
         EndPaint(edit, &paint);
       }
       return 0;
     }
     case WM_NCDESTROY:
       RemoveWindowSubclass(edit, LongLineProc, id);
+      delete painting;
       break;
-    default:
-      if (MayChangeLine(message)) {
+    default: {
+      // Selecting, scrolling and the caret's moves show in the field's own painting at once.
+      const bool inPlace = painting->mode == FieldPainting::Mode::kInPlace;
+      if (MayChangeLine(message) || (inPlace && (message == WM_SETFOCUS || message == WM_KILLFOCUS ||
+                                                 message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE ||
+                                                 message == WM_LBUTTONUP || message == EM_SETSEL ||
+                                                 message == WM_KEYUP))) {
         const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
-        SetWindowSubclass(edit, LongLineProc, id, 2);
-        InvalidateRect(edit, nullptr, TRUE);
+        if (MayChangeLine(message)) painting->mode = FieldPainting::Mode::kToBeWorkedOut;
+        if (MayChangeLine(message) || inPlace) InvalidateRect(edit, nullptr, TRUE);
         return result;
       }
       break;
+    }
   }
   return DefSubclassProc(edit, message, wParam, lParam);
 }
@@ -119,4 +218,9 @@ bool SystemLaysOutLine(HWND edit) {
   return SUCCEEDED(result);
 }
 
-bool ShowLongLines(HWND edit) { return SetWindowSubclass(edit, LongLineProc, kSubclassId, 2) != FALSE; }
+bool ShowLongLines(HWND edit) {
+  auto* painting = new FieldPainting;
+  if (SetWindowSubclass(edit, LongLineProc, kSubclassId, reinterpret_cast<DWORD_PTR>(painting))) return true;
+  delete painting;
+  return false;
+}

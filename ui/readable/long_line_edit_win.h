@@ -6,7 +6,11 @@
 // text. A space-joined list of 20 full paths is such a line: letters, digits, backslashes and blanks
 // each make a run of their own. Where that happens, the field's own painting is replaced by a plain
 // drawing of the text from its first visible character; its text, and what reads it back, stay as
-// they are. Where the system lays the line out, as on Windows, the field paints itself as always.
+// they are. Where the system lays the line out but its font draws some glyphs with other advances
+// than it lays them out with (laid_out_glyphs_win.h), each character is drawn where the field laid it
+// out, those glyphs by a face that keeps to that place, so caret, selection and clicks still meet the
+// characters. Where the system lays the line out and draws it so, as on Windows, the field paints
+// itself as always.
 #ifndef PAGEWISP_UI_READABLE_LONG_LINE_EDIT_WIN_H
 #define PAGEWISP_UI_READABLE_LONG_LINE_EDIT_WIN_H
 

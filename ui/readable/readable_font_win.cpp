@@ -45,6 +45,20 @@ std::wstring ShownText(HWND window) {
   return WindowText(window);
 }
 
+// Lists, trees and combo boxes show names of their own: the user's files and folders, which may be
+// Chinese whatever the window's text says (a list view has none).
+constexpr const wchar_t* kNameShowingKinds[] = {L"SysListView32", L"SysTreeView32", L"ListBox", L"ComboBox",
+                                                L"ComboBoxEx32", L"ComboLBox"};
+
+// What a window's font is judged by: the text it shows, and Chinese names where it shows names.
+std::wstring JudgedText(HWND window) {
+  wchar_t kind[32] = {};
+  GetClassNameW(window, kind, 32);
+  const bool showsNames = std::any_of(std::begin(kNameShowingKinds), std::end(kNameShowingKinds),
+                                      [&](const wchar_t* names) { return _wcsicmp(kind, names) == 0; });
+  return showsNames ? ShownText(window) + kChineseSample : ShownText(window);
+}
+
 bool HasChinese(std::wstring_view text) {
   return std::any_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0x3400 && c <= 0x9FFF; });
 }
@@ -179,14 +193,14 @@ bool ReadableFonts::Fix(HWND root) {
   std::vector<HWND> windows = ChildWindows(root);
   windows.insert(windows.begin(), root);
   bool unreadable = false;
-  for (HWND window : windows) unreadable = unreadable || !FontDrawsWhole(WindowFont(window), ShownText(window));
+  for (HWND window : windows) unreadable = unreadable || !FontDrawsWhole(WindowFont(window), JudgedText(window));
   if (!unreadable) return false;
 
   bool replaced = false;
   for (HWND window : windows) {
     const std::wstring text = std::wstring(kChineseSample) + ShownText(window);
     HFONT font = WindowFont(window);
-    if (FontShowsText(font, text) && !FontLosesStrokes(font, ShownText(window))) continue;
+    if (FontShowsText(font, text) && !FontLosesStrokes(font, JudgedText(window))) continue;
     if (HFONT readable = FontLike(font, text)) {
       SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(readable), TRUE);
       replaced = true;

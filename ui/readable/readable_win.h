@@ -41,7 +41,8 @@ private:
 };
 
 // Watches the single-line field edit for the rest of its life and draws the start of its line where
-// the system cannot lay the line out (see long_line_edit_win.h). False when it cannot watch it; the
+// the system cannot lay the line out, and each character where the field laid it out where the
+// font would draw it elsewhere (see long_line_edit_win.h). False when it cannot watch it; the
 // field then paints as before.
 bool ShowLongLines(HWND edit);
 

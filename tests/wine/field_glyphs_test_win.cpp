@@ -1,0 +1,110 @@
+// The path fields draw every character where they lay it out. A field places its caret, its
+// selection and its characters by the advances of its font's metrics; a face whose bitmap cut draws
+// a glyph with another advance (under Wine, the Latin letters of WenQuanYi Zen Hei Sharp at 9 points)
+// puts the glyph elsewhere: the colon of "Z:\" falls onto the Z. Runs wherever wine_glyph_test runs:
+// the tests' prefix and the bare ones.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "base/wide_text_win.h"
+#include "tests/ui/ui_harness_win.h"
+#include "ui/converter_dlg.h"
+#include "ui/framework/app_win.h"
+#include "ui/readable/laid_out_glyphs_win.h"
+#include "ui/resource.h"
+
+namespace {
+
+// The columns of field in which it draws ink when it shows text, as it paints itself into a memory
+// device context (WM_PRINTCLIENT), away from the screen and whatever lies over it.
+std::vector<bool> InkColumns(HWND field, const std::wstring& text) {
+  SetWindowTextW(field, text.c_str());
+  uitest::PumpMessages();
+  RECT client{};
+  GetClientRect(field, &client);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = client.right;
+  info.bmiHeader.biHeight = -client.bottom;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageW(field, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  GdiFlush();
+  std::vector<bool> ink(client.right, false);
+  const COLORREF paper = GetSysColor(COLOR_WINDOW);
+  for (int y = 0; y < client.bottom; ++y)
+    for (int x = 0; x < client.right; ++x) {
+      const auto* pixel = static_cast<const unsigned char*>(bits) + (static_cast<std::size_t>(y) * client.right + x) * 4;
+      const int away = std::abs(pixel[2] - GetRValue(paper)) + std::abs(pixel[1] - GetGValue(paper)) +
+                       std::abs(pixel[0] - GetBValue(paper));
+      if (away > 3 * 128) ink[x] = true;
+    }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return ink;
+}
+
+class PathFields : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dlg.Create());
+    app.m_pMainWnd = &dlg;
+    ShowWindow(dlg.GetSafeHwnd(), SW_SHOW);
+    uitest::PumpMessages();
+  }
+  HWND Field(int id) const { return GetDlgItem(dlg.GetSafeHwnd(), id); }
+
+  CWinApp app;
+  CConverterDlg dlg;
+};
+
+// After a Z, each character of a path shows ink in a column of its own: drawn where the field laid
+// it out, it does not vanish into the Z. (Where a glyph is drawn off its place, the colon of "Z:"
+// lands on the Z's last column.)
+TEST_F(PathFields, EveryCharacterOfAPathShowsBesideTheOneBeforeIt) {
+  // Narrow ones, and what paths hold; a face may let a glyph touch the Z by design (its '!' and '-'
+  // in WenQuanYi Zen Hei), which is no fault of the field.
+  const std::wstring characters = L":\\/.,;|'()[]_1ilIjtf书库红楼梦：";
+  for (int id : {IDC_SOURCE_PATH, IDC_TARGET_PATH}) {
+    const std::vector<bool> alone = InkColumns(Field(id), L"Z");
+    std::wstring hidden;
+    for (wchar_t c : characters) {
+      const std::vector<bool> both = InkColumns(Field(id), std::wstring(L"Z") + c);
+      bool shows = false;
+      for (std::size_t x = 0; x < both.size(); ++x) shows = shows || (both[x] && !alone[x]);
+      if (!shows) hidden.push_back(c);
+    }
+    EXPECT_EQ(WideToUtf8(hidden), "") << "field " << id << " hides these after a Z";
+  }
+}
+
+// The font the fields get draws some characters off their place only where another face draws them
+// in place: otherwise the fields would have nothing to draw them with.
+TEST_F(PathFields, CharactersDrawnOffTheirPlaceHaveAFaceThatDrawsThemInPlace) {
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(Field(IDC_SOURCE_PATH), WM_GETFONT, 0, 0));
+  std::wstring printable;
+  for (wchar_t c = L' '; c < 0x7F; ++c) printable.push_back(c);
+  const std::wstring elsewhere = CharactersDrawnElsewhere(font, printable + L"书库红楼梦：");
+  if (elsewhere.empty()) return;  // every glyph drawn where it is laid out, as on Windows
+  const std::wstring face = FaceDrawingInPlace(font, elsewhere);
+  ASSERT_NE(face, L"") << "nothing draws " << WideToUtf8(elsewhere) << " in place";
+  LOGFONTW like{};
+  GetObjectW(font, sizeof(like), &like);
+  wcsncpy(like.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+  HFONT inPlace = CreateFontIndirectW(&like);
+  EXPECT_EQ(WideToUtf8(CharactersDrawnElsewhere(inPlace, elsewhere)), "") << WideToUtf8(face);
+  DeleteObject(inPlace);
+}
+
+}  // namespace
