@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
+#include "base/path_rules.h"
 #include "jobs/interrupt_cleanup.h"
 #include "jobs/ordered_runner.h"
 #include "jobs/run_targets.h"
@@ -37,6 +40,16 @@ public:
   ShownToInterrupt& operator=(const ShownToInterrupt&) = delete;
 };
 
+// One lane per folder that texts go into, as spelled: two spellings of one folder only spread less.
+std::vector<std::size_t> FolderLanes(const std::vector<RunBook>& books) {
+  std::unordered_map<std::string, std::size_t> lanes;
+  std::vector<std::size_t> laneOf;
+  laneOf.reserve(books.size());
+  for (const RunBook& book : books)
+    laneOf.push_back(lanes.try_emplace(ParentFolder(book.target), lanes.size()).first->second);
+  return laneOf;
+}
+
 }  // namespace
 
 BookRun::BookRun(RunOptions options, RunObserver& observer) : options_(std::move(options)), observer_(observer) {}
@@ -59,8 +72,11 @@ RunSummary BookRun::Run(std::vector<RunBook>& books) {
   // Each book in flight holds a slot of the interrupt cleanup table.
   const unsigned workers = std::min(options_.workers, static_cast<unsigned>(kTemporarySlots));
   const std::size_t total = books.size();
+  std::vector<char> tried(total, 0);  // each entry written by the one worker of its book
   OrderedTasks<BookOutcome> tasks;
+  if (writesFiles && options_.spreadOverFolders && workers > 1) tasks.lanes = FolderLanes(books);
   tasks.work = [&](std::size_t i) {
+    tried[i] = 1;
     CountStartedBook();
     BookOutcome outcome;
     bool placed = false;
@@ -97,6 +113,7 @@ RunSummary BookRun::Run(std::vector<RunBook>& books) {
   };
   tasks.mayStart = [&] { return !observer_.StopRequested(); };
   summary.started = RunInOrder(total, workers, tasks);
+  summary.firstNotTried = static_cast<std::size_t>(std::find(tried.begin(), tried.end(), 0) - tried.begin());
   summary.stopRequested = observer_.StopRequested();
   return summary;
 }

@@ -23,6 +23,11 @@ struct RunOptions {
   BookTaskSettings book;
   StopPolicy stop = StopPolicy::GoOn;
   unsigned workers = 1;  // books converted at once; 1 converts on the calling thread
+  // Workers take books of different target folders at once where the books allow it, since the
+  // system changes one folder's entries one at a time (OrderedTasks::lanes): a book may then start
+  // before an earlier one, while delivery, the counts and the stop rules stay in the books' order.
+  // Off, books start in their order, so no book is under way before every earlier one has started.
+  bool spreadOverFolders = false;
   // Where texts go to files, a book that wants the file an earlier book of the run wants, or a file
   // that is a book of the run, gets the next free "name (n).txt" (AssignTargets).
   bool distinctTargets = true;
@@ -63,7 +68,10 @@ public:
 
 // What both front ends read of a run once it ended; neither counts it again.
 struct RunSummary {
-  std::size_t started = 0;                  // books 0 to started - 1 were tried, the rest never
+  std::size_t started = 0;  // books tried; in the books' order (no spreading) books 0 to started - 1
+  // The first book never tried (the number of books when every one was); with spreading, books
+  // after it may have been tried before the run stopped.
+  std::size_t firstNotTried = 0;
   std::size_t failures = 0;                 // books that failed (a salvaged book too)
   ConvertResult firstFailure = CONVERT_OK;  // the code of the first failed book in the books' order
   bool stopRequested = false;               // the observer asked for a stop

@@ -58,10 +58,17 @@ TEST_F(TemporaryTargetTest, FullCleanupTableIsReportedAsSuchAndCreatesNothing) {
     EXPECT_NE(temporary.error(), 0);
     EXPECT_FALSE(nativefiles::Exists(temporary.path()));
   }
-  const BookOutcome outcome = RunBookTask(RunBook{book, At("a.txt")}, BookTaskSettings{});
+  BookTaskSettings named;
+  named.unnamedWhereFree = false;
+  const BookOutcome outcome = RunBookTask(RunBook{book, At("a.txt")}, named);
   EXPECT_EQ(outcome.status, BookStatus::Failed);
   EXPECT_EQ(outcome.refusal, TargetRefusal::CleanupTableFull);
   EXPECT_FALSE(nativefiles::Exists(At("a.txt")));
+#ifdef __linux__
+  // An unnamed file needs no slot: its text is written all the same.
+  EXPECT_EQ(RunBookTask(RunBook{book, At("a.txt")}, BookTaskSettings{}).status, BookStatus::Converted);
+  EXPECT_TRUE(nativefiles::Exists(At("a.txt")));
+#endif
 }
 
 #ifndef _WIN32
