@@ -47,9 +47,12 @@ public:
     if (firstRun_ == runStart_.size() || runCursor_[firstRun_] >= stopAt) return std::nullopt;
     const std::size_t limit = std::min(windowEnd, stopAt);
     std::size_t chosen = firstRun_;
+    // Runs done already are passed over without counting: lanes finish out of order.
     for (std::size_t r = firstRun_, scanned = 0; r < runStart_.size() && scanned < scanLimit_ && runStart_[r] < limit;
-         ++r, ++scanned) {
-      if (runCursor_[r] < runEnd_[r] && runCursor_[r] < limit && busy_[runLane_[r]] == 0) {
+         ++r) {
+      if (runCursor_[r] == runEnd_[r]) continue;
+      ++scanned;
+      if (runCursor_[r] < limit && busy_[runLane_[r]] == 0) {
         chosen = r;
         break;
       }
@@ -61,7 +64,7 @@ public:
   void Finished(std::size_t task) { --busy_[laneOfTask_[task]]; }
 
 private:
-  std::size_t scanLimit_;  // runs looked at per choice: past the busy lanes, a free one soon comes
+  std::size_t scanLimit_;  // runs with tasks left looked at per choice: at most `workers` of them are busy
   std::vector<std::size_t> runStart_, runEnd_, runCursor_, runLane_;
   std::vector<std::size_t> laneOfTask_;
   std::vector<unsigned> busy_;  // tasks under way, per lane
