@@ -113,7 +113,9 @@ RunSummary BookRun::Run(std::vector<RunBook>& books) {
   };
   tasks.mayStart = [&] { return !observer_.StopRequested(); };
   summary.started = RunInOrder(total, workers, tasks);
-  summary.firstNotTried = static_cast<std::size_t>(std::find(tried.begin(), tried.end(), 0) - tried.begin());
+  const auto firstNotTried = std::find(tried.begin(), tried.end(), 0);
+  summary.firstNotTried = static_cast<std::size_t>(firstNotTried - tried.begin());
+  summary.triedAfterFirstNotTried = static_cast<std::size_t>(std::count(firstNotTried, tried.end(), 1));
   summary.stopRequested = observer_.StopRequested();
   return summary;
 }

@@ -72,6 +72,7 @@ struct RunSummary {
   // The first book never tried (the number of books when every one was); with spreading, books
   // after it may have been tried before the run stopped.
   std::size_t firstNotTried = 0;
+  std::size_t triedAfterFirstNotTried = 0;  // with spreading: books after it tried all the same
   std::size_t failures = 0;                 // books that failed (a salvaged book too)
   ConvertResult firstFailure = CONVERT_OK;  // the code of the first failed book in the books' order
   bool stopRequested = false;               // the observer asked for a stop

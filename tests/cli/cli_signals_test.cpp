@@ -1,6 +1,7 @@
 // Ctrl-C, SIGTERM, SIGHUP and SIGPIPE in the middle of a run: the exit status says which, no
 // temporary file stays, every text that exists is whole, and one line says how far the run got.
 #include "tests/cli/cli_fixture.h"
+#include "jobs/temporary_target.h"
 
 #ifndef _WIN32
 
@@ -170,6 +171,51 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
       EXPECT_TRUE(named.empty()) << err;
     }
   }
+}
+
+// A run killed outright (SIGKILL: no handler runs) over many books in many folders: texts whose name
+// was free were unnamed while written, so no temporary name is left behind, and every text in place
+// is whole.
+TEST_F(SignalTest, KilledRunLeavesNoTemporaryNameWhereTheTextsNamesWereFree) {
+  std::string text;
+  while (text.size() < 2 * 1024 * 1024) text += testsupport::SampleChineseText();
+  const std::string utf16 = testsupport::Utf16Le(text);
+  testsupport::BookSpec recipe;
+  recipe.blocks = testsupport::SplitBlocks(utf16);
+  recipe.compressionLevel = 1;
+  const std::string book = WriteBookSpec(InDir("big.ebk"), recipe);
+  std::vector<std::filesystem::path> folders;
+  for (const char* name : {"f0", "f1", "f2", "f3", "f4", "f5"}) {
+    folders.push_back(std::filesystem::path(InDir("lib")) / name);
+    std::filesystem::create_directories(folders.back());
+    for (const char* b : {"b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9"})
+      std::filesystem::create_hard_link(book, folders.back() / (std::string(b) + ".ebk"));
+  }
+
+  const pid_t pid = Start({"-q", "-j", "4", "-r", InDir("lib")});
+  ASSERT_GT(pid, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::size_t inPlace = 0;
+  while (!(inPlace >= 4 && HoldsTextInFlight(pid)) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    inPlace = 0;
+    for (const std::filesystem::path& folder : folders) inPlace += CountTexts(folder.string());
+  }
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run ended before it was killed";
+
+  std::size_t texts = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(InDir("lib")))) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(HasTemporaryNameForm(name)) << "left behind: " << entry.path();
+    if (entry.path().extension() != ".txt") continue;
+    ++texts;
+    EXPECT_EQ(ReadBytes(entry.path().string()), testsupport::kUtf16LeBom + utf16) << name << " is not whole";
+  }
+  EXPECT_GE(texts, 4u);
+  EXPECT_LT(texts, 60u);
 }
 
 }  // namespace
