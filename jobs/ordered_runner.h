@@ -38,7 +38,6 @@ struct OrderedTasks {
   std::vector<std::size_t> lanes;
 };
 
-
 // tasks.work(i) runs on one of `workers` threads, which take the next number from a shared counter
 // (or by lanes, see OrderedTasks::lanes), so at most `workers` tasks are ever under way.
 // finished(count, i) is called each time task i finishes, and deliver(i, result) for i = 0, 1, 2, ...

@@ -237,9 +237,18 @@ TEST(OrderedRunner, LanesStopAtAFailureExactlyAsInOrder) {
     std::vector<std::size_t> delivered;
     OrderedTasks<bool> tasks;
     for (std::size_t i = 0; i < count; ++i) tasks.lanes.push_back(i / perLane);
+    std::atomic<bool> otherLaneStarted{false};
     tasks.work = [&](std::size_t i) {
       startedAt[i] = ++clock;
-      std::this_thread::sleep_for(std::chrono::microseconds(i == failing ? 3000 : 200));
+      if (i >= perLane) otherLaneStarted = true;
+      if (i == failing) {
+        // Fails only once another lane is under way (a worker may be slow to start), and a little later.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!otherLaneStarted && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
       return i == failing;
     };
     tasks.stopsRun = [&](const bool& failed) {
