@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
 // How far ahead of delivery a task of a free lane may be taken: the outcomes held for in-order
@@ -19,19 +19,15 @@ namespace ordered_runner_detail {
 class LaneChooser {
 public:
   LaneChooser(const std::vector<std::size_t>& lanes, unsigned workers) : scanLimit_(2 * std::size_t{workers} + 1) {
-    std::vector<std::size_t> dense;
-    dense.reserve(lanes.size());
-    std::vector<std::pair<std::size_t, std::size_t>> seen;  // (lane, dense) of the lanes met, sorted
+    std::unordered_map<std::size_t, std::size_t> seen;  // each lane met, numbered from 0
     for (std::size_t i = 0; i < lanes.size(); ++i) {
       if (i > 0 && lanes[i] == lanes[i - 1]) {
         runEnd_.back() = i + 1;
         continue;
       }
-      auto at = std::lower_bound(seen.begin(), seen.end(), std::make_pair(lanes[i], std::size_t{0}));
-      if (at == seen.end() || at->first != lanes[i]) at = seen.insert(at, {lanes[i], seen.size()});
       runStart_.push_back(i);
       runEnd_.push_back(i + 1);
-      runLane_.push_back(at->second);
+      runLane_.push_back(seen.try_emplace(lanes[i], seen.size()).first->second);
     }
     runCursor_ = runStart_;
     busy_.assign(seen.size(), 0);
