@@ -62,7 +62,7 @@ RunSummary BookRun::Run(std::vector<RunBook>& books) {
   if (!books.empty() && books.size() < options_.workers)
     settings.blockWorkers = std::max<unsigned>(settings.blockWorkers, options_.workers / static_cast<unsigned>(books.size()));
   const bool writesFiles = settings.WritesFiles();
-  if (writesFiles && options_.distinctTargets) AssignTargets(books);
+  if (writesFiles && options_.distinctTargets) AssignTargets(books, options_.workers);
   InPlaceLines inPlaceLines(options_.cleanUpOnInterrupt ? books.size() : 0);
   std::optional<ShownToInterrupt> shown;
   if (options_.cleanUpOnInterrupt) {
