@@ -193,6 +193,7 @@ TEST(OrderedRunner, LanesKeepWorkersInDifferentLanesAndDeliveryInOrder) {
     std::vector<std::size_t> delivered;
     OrderedTasks<std::size_t> tasks;
     for (std::size_t i = 0; i < count; ++i) tasks.lanes.push_back(1000 + i / perLane);
+    std::atomic<bool> secondStarted{false};
     tasks.work = [&](std::size_t i) {
       const std::size_t lane = i / perLane;
       {
@@ -206,6 +207,11 @@ TEST(OrderedRunner, LanesKeepWorkersInDifferentLanesAndDeliveryInOrder) {
         const auto busy = std::count_if(underWay.begin(), underWay.end(), [](int n) { return n > 0; });
         mostLanesAtOnce = std::max(mostLanesAtOnce, static_cast<std::size_t>(busy));
       }
+      // The first task lasts until a second one is under way (threads may be slow to start): where the
+      // runner puts that one is the first choice it makes between lanes.
+      if (i != 0) secondStarted = true;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (i == 0 && !secondStarted && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
       std::this_thread::sleep_for(std::chrono::microseconds(100 + 37 * (i % 5)));
       std::lock_guard<std::mutex> lock(mutex);
       --underWay[lane];
@@ -237,19 +243,19 @@ TEST(OrderedRunner, LanesStopAtAFailureExactlyAsInOrder) {
     std::vector<std::size_t> delivered;
     OrderedTasks<bool> tasks;
     for (std::size_t i = 0; i < count; ++i) tasks.lanes.push_back(i / perLane);
-    std::atomic<bool> otherLaneStarted{false};
+    std::atomic<int> otherLanesDone{0};
     tasks.work = [&](std::size_t i) {
       startedAt[i] = ++clock;
-      if (i >= perLane) otherLaneStarted = true;
       if (i == failing) {
-        // Fails only once another lane is under way (a worker may be slow to start), and a little later.
+        // Fails once a few tasks of other lanes are done, however slow a worker is to start or a sleep
+        // is to end (Wine's sleeps are coarse).
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!otherLaneStarted && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      } else {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        while (otherLanesDone < 3 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        return true;
       }
-      return i == failing;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (i >= perLane) ++otherLanesDone;
+      return false;
     };
     tasks.stopsRun = [&](const bool& failed) {
       if (failed) failureKnownAt = ++clock;
