@@ -4,6 +4,8 @@
 
 #include <io.h>
 
+#include "base/long_path_win.h"
+
 namespace {
 
 std::optional<FileIdentity> IdentityOf(HANDLE handle) {
@@ -17,8 +19,8 @@ std::optional<FileIdentity> IdentityOf(HANDLE handle) {
 
 std::optional<FileIdentity> IdentifyFile(const std::string& path) {
   // No access right is needed to read an identity; backup semantics lets CreateFile open a folder too.
-  HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE handle = CreateFileW(FileCallPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
   const std::optional<FileIdentity> identity = IdentityOf(handle);
   CloseHandle(handle);

@@ -2,19 +2,26 @@
 
 #include <windows.h>
 
+#include "base/long_path_win.h"
 #include "base/path_rules.h"
 
-bool PathExists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+namespace {
+
+DWORD AttributesOf(const std::string& path) { return GetFileAttributesW(FileCallPath(path).c_str()); }
+
+bool MakeFolder(const std::string& folder) { return CreateDirectoryW(FileCallPath(folder).c_str(), nullptr) != FALSE; }
+
+}  // namespace
+
+bool PathExists(const std::string& path) { return AttributesOf(path) != INVALID_FILE_ATTRIBUTES; }
 
 bool IsFolder(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = AttributesOf(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool IsLink(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = AttributesOf(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
@@ -29,7 +36,7 @@ bool FileLayerDropsNameEnd(std::string_view name) {
 int CreateFolders(const std::string& folder, std::string& failedAt, std::vector<std::string>* made) {
   failedAt = folder;
   if (folder.empty()) return ERROR_PATH_NOT_FOUND;
-  if (CreateDirectoryA(folder.c_str(), nullptr)) {
+  if (MakeFolder(folder)) {
     if (made != nullptr) made->push_back(folder);
     return 0;
   }
@@ -39,7 +46,7 @@ int CreateFolders(const std::string& folder, std::string& failedAt, std::vector<
     if (parent.empty() || parent == folder) return error;
     if (const int above = CreateFolders(parent, failedAt, made); above != 0) return above;
     failedAt = folder;
-    if (CreateDirectoryA(folder.c_str(), nullptr)) {
+    if (MakeFolder(folder)) {
       if (made != nullptr) made->push_back(folder);
       return 0;
     }

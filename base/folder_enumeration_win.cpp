@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include "base/long_path_win.h"
 #include "base/path_rules.h"
+#include "base/wide_text_win.h"
 
 namespace {
 
-EntryKind KindOf(const WIN32_FIND_DATAA& found) {
+EntryKind KindOf(const WIN32_FIND_DATAW& found) {
   const DWORD attributes = found.dwFileAttributes;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     // Only name-surrogate reparse points lead elsewhere; others (cloud placeholders, deduplicated
@@ -23,7 +25,7 @@ EntryKind KindOf(const WIN32_FIND_DATAA& found) {
 
 struct FolderEnumeration::State {
   HANDLE find = INVALID_HANDLE_VALUE;
-  WIN32_FIND_DATAA pending{};  // the entry found but not yet handed out
+  WIN32_FIND_DATAW pending{};  // the entry found but not yet handed out
   bool hasPending = false;
   std::optional<FolderIdentity> identity;
   bool open = false;
@@ -36,7 +38,7 @@ struct FolderEnumeration::State {
 FolderEnumeration::FolderEnumeration(const std::string& folder) : state_(std::make_unique<State>()) {
   // "*.*" matches every name, with or without a dot.
   const std::string pattern = JoinPath(folder, "*.*");
-  state_->find = FindFirstFileA(pattern.c_str(), &state_->pending);
+  state_->find = FindFirstFileW(FileCallPath(pattern).c_str(), &state_->pending);
   if (state_->find == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     // Nothing matched: the folder was read and is empty (a drive's root has not even "." and "..").
@@ -61,8 +63,10 @@ std::optional<FolderIdentity> FolderEnumeration::Identity() const { return state
 
 bool FolderEnumeration::Next(FolderEntry& entry) {
   if (!state_->hasPending) return false;
-  entry.name = state_->pending.cFileName;
+  // Named in the code page, as every path is; a character it lacks becomes its default character, as
+  // the narrow listing would give it.
+  entry.name = WideToAnsi(state_->pending.cFileName);
   entry.kind = KindOf(state_->pending);
-  state_->hasPending = FindNextFileA(state_->find, &state_->pending) != FALSE;
+  state_->hasPending = FindNextFileW(state_->find, &state_->pending) != FALSE;
   return true;
 }

@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
+#include "base/long_path_win.h"
+
 PathEntry LookAtPath(const std::string& path) {
   PathEntry entry;
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const std::wstring callPath = FileCallPath(path);
+  const DWORD attributes = GetFileAttributesW(callPath.c_str());
   // Nothing of that name: asking again by opening it would cost a second look. Under Wine each look
   // for a name that is not there reads the whole folder (names match case-insensitively), which in a
   // folder of thousands of texts is most of a book's time. A device answers otherwise (NUL.txt).
@@ -15,7 +18,7 @@ PathEntry LookAtPath(const std::string& path) {
   entry.link = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   // Devices have no attributes worth trusting (NUL.txt is the device NUL); what an open handle says it
   // is counts. A handle without access rights reads and writes nothing.
-  HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  HANDLE handle = CreateFileW(callPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     // A file that another program holds without sharing is still a file.

@@ -7,7 +7,11 @@
 #include <stdlib.h>
 #include <windows.h>
 
+#include <cstdio>
+#include <string>
+
 #include "base/file_system.h"
+#include "base/long_path_win.h"
 
 namespace engine_detail {
 namespace {
@@ -23,10 +27,10 @@ HANDLE HandleOf(std::FILE* stream) {
 // Names that reach a device rather than a file system: the reserved names ("CON", "NUL", "COM1"...),
 // which Windows spells out in full as \\.\NAME, and paths that start that way themselves (named
 // pipes, volumes).
-bool IsDevicePath(const char* path) {
-  char full[MAX_PATH];
-  const DWORD length = GetFullPathNameA(path, sizeof full, full, nullptr);
-  return length > 4 && length < sizeof full && full[0] == '\\' && full[1] == '\\' && full[2] == '.' && full[3] == '\\';
+bool IsDevicePath(const std::wstring& path) {
+  wchar_t full[MAX_PATH];
+  const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+  return length > 4 && length < MAX_PATH && std::wstring_view(full, 4) == L"\\\\.\\";
 }
 
 std::FILE* Refuse(SourceOpenFailure* failure, DWORD error) {
@@ -43,16 +47,25 @@ std::FILE* Refuse(SourceOpenFailure* failure, DWORD error) {
 std::FILE* OpenRegularFileForReading(const char* path, SourceOpenFailure* failure,
                                      std::optional<FileStamp>* stamp) noexcept {
   *failure = {};
-  // The sharing of fopen(path, "rb"). Opening does not wait on a named pipe or a device ("CON",
-  // "COM1"); only reading would, so the handle's type is checked before anything is read. The
-  // flag lets a folder be opened, and so be told apart from a file that is refused.
-  HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+  std::wstring callPath;
+  try {
+    callPath = FileCallPath(path);
+  } catch (...) {
+    return Refuse(failure, ERROR_NOT_ENOUGH_MEMORY);
+  }
+  // Reading stands in no other program's way: it may write, rename or remove the book meanwhile (the
+  // open file stays the one being read, and a change shows in its stamp), and nothing that another run
+  // or instance renames in the folder is held up by it. Opening does not wait on a named pipe or a
+  // device ("CON", "COM1"); only reading would, so the handle's type is checked before anything is
+  // read. The flag lets a folder be opened, and so be told apart from a file that is refused.
+  HANDLE handle = CreateFileW(callPath.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     // A device that cannot be opened here (a console that is not attached, a busy port) is still
     // no book.
-    return Refuse(failure, IsFolder(path) || IsDevicePath(path) ? 0 : error);
+    return Refuse(failure, IsFolder(path) || IsDevicePath(callPath) ? 0 : error);
   }
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileType(handle) != FILE_TYPE_DISK) {
@@ -95,6 +108,14 @@ int LastSystemError() noexcept {
   if (_doserrno != 0) return static_cast<int>(_doserrno);
   if (const DWORD error = GetLastError(); error != 0) return static_cast<int>(error);
   return errno == EMFILE ? ERROR_TOO_MANY_OPEN_FILES : 0;
+}
+
+// No gathered write through the C runtime: two writes, which its buffer joins where it can.
+std::size_t WriteBoth(std::FILE* stream, const unsigned char* first, std::size_t firstLength,
+                      const unsigned char* second, std::size_t secondLength) noexcept {
+  const std::size_t done = firstLength == 0 ? 0 : std::fwrite(first, 1, firstLength, stream);
+  if (done < firstLength || secondLength == 0) return done;
+  return done + std::fwrite(second, 1, secondLength, stream);
 }
 
 bool SeekFromStart(std::FILE* stream, std::uint64_t position) noexcept {

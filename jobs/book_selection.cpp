@@ -43,11 +43,12 @@ public:
       : rules_(rules), observer_(observer), selection_(selection) {}
 
   void OnFile(const std::string& path) override {
-    if (rules_.takeEverything) return Take(path);
     const std::string name = FileNameOf(path);
+    // Never a book, not even for a run that takes everything: another run (a second instance of
+    // either program) is writing it and renames it away, or a killed run left it.
     if (HasTemporaryNameForm(name)) {
       selection_.passedOver.push_back({PassedOverEntry::Kind::Leftover, path, 0});
-    } else if (rules_.allFiles || HasBookExtension(name)) {
+    } else if (rules_.takeEverything || rules_.allFiles || HasBookExtension(name)) {
       Take(path);
     }
   }

@@ -39,8 +39,9 @@ struct SelectionRules {
   bool followLinks = false;
   // Names sorted bytewise within each folder; else the platform's order.
   bool sortByName = true;
-  // Also take files named as the run's temporary files are, and entries that are neither a file nor a
-  // folder (FIFOs, sockets, devices: the converter refuses them); else they are passed.
+  // Every file whatever its name, and entries that are neither a file nor a folder (FIFOs, sockets,
+  // devices: the converter refuses them); else they are passed. Files named as the runs' temporary
+  // files are, which another run may be writing, are passed over either way.
   bool takeEverything = false;
   // A folder below the walked one that is not walked (the run's own texts); empty: none.
   std::string outputFolder;
@@ -51,7 +52,7 @@ struct SelectionRules {
 Selection SelectBooks(const std::string& folder, const SelectionRules& rules, RunObserver* observer = nullptr);
 
 // The desktop's listing: every file below folder, at any depth, in the platform's order, links to
-// folders followed; a folder that cannot be listed contributes nothing.
+// folders followed, but the temporary files of runs; a folder that cannot be listed contributes nothing.
 std::vector<std::string> ListFilesBelow(const std::string& folder, RunObserver& observer);
 
 #endif

@@ -2,10 +2,19 @@
 
 #include <windows.h>
 
+#include "base/long_path_win.h"
 
 namespace {
 
-void Delete(const char* path) { DeleteFileA(path); }
+// The handler runs on a thread of its own while the others go on, so it may take memory from the heap
+// as any thread may; without any, the short form is all there is.
+void Delete(const char* path) {
+  try {
+    DeleteFileW(FileCallPath(path).c_str());
+  } catch (...) {
+    DeleteFileA(path);
+  }
+}
 
 void WriteToStandardError(const char* text, std::size_t length) {
   DWORD written = 0;

@@ -94,6 +94,19 @@ TEST_F(DirectoryJobTest, HiddenAndExtensionlessFilesAreConvertedToo) {
   EXPECT_EQ(Read(At({"readme.txt"})), TextFileOf("readme"));
 }
 
+// Another instance writing its text beside its book, or a killed run, leaves such a file: taking it would
+// fail it as no book (and stop the run), and reading it would hold up the other's rename.
+TEST_F(DirectoryJobTest, TemporaryFilesOfOtherRunsAreNotListed) {
+  MakeFolder(At({"src"}));
+  Write(At({"src", "a.ebk2"}), BookOf("a"));
+  Write(At({"src", ".a.txt.k3x9q0.part"}), "half a text");
+  std::vector<std::string> files;
+  ListFolder(At({"src"}), files);
+  EXPECT_EQ(files, std::vector<std::string>{At({"src", "a.ebk2"})});
+  EXPECT_EQ(ConvertFolder(At({"src"}), At({"src"}), sink_), CONVERT_OK);
+  EXPECT_EQ(Read(At({"src", ".a.txt.k3x9q0.part"})), "half a text");
+}
+
 TEST_F(DirectoryJobTest, ThirdListedFileFailingStopsTheRunAndIsNamedByFullPath) {
   const std::string source = At({"src"});
   MakeFolder(source);
