@@ -207,7 +207,7 @@ void ConsoleReport::Finish(std::size_t total, const RunSummary& run, const std::
       why += "; " + count(notTried, "book", "books") + " not tried, from " + EscapeName(firstNotTried) + " on";
       // Workers spread over folders may have taken books after it before the run stopped.
       if (run.triedAfterFirstNotTried > 0)
-        why += ", but for " + std::to_string(run.triedAfterFirstNotTried) + " taken ahead of it before the stop";
+        why += " (" + std::to_string(run.triedAfterFirstNotTried) + " after it were tried before the stop)";
     }
     std::fprintf(err_, "pagewisp-cli: %s\n", why.c_str());
   }

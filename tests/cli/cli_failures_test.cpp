@@ -276,7 +276,7 @@ TEST_F(GoOnOrStop, FailFastOverManyFoldersTriesEveryBookBeforeTheFailureAndCount
       for (std::size_t i = first; i < books.size(); ++i) after += Exists(MakeTextFileName(books[i])) ? 1 : 0;
       std::string expected = "pagewisp-cli: stopped after the first failure (--fail-fast); ";
       expected.append(std::to_string(notTried)).append(" books not tried, from ").append(books[first]).append(" on");
-      if (after > 0) expected.append(", but for ").append(std::to_string(after)).append(" taken ahead of it before the stop");
+      if (after > 0) expected.append(" (").append(std::to_string(after)).append(" after it were tried before the stop)");
       EXPECT_NE(run.err.find(expected + "\n"), std::string::npos) << run.err;
     }
   }
