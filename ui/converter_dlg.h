@@ -98,6 +98,9 @@ private:
   void StartRun(std::function<int()> work);
   void StopRunThenClose();
   void LockInput(bool locked);
+  // The focus on the window itself when the run disabled the control that had it (or the window is
+  // activated during a run), so that Esc stops the run.
+  void KeepKeysDuringRun();
   void ShowProgress();
   // False when timer is not the progress timer.
   bool OnProgressTimer(WPARAM timer);

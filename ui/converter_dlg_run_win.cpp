@@ -107,6 +107,7 @@ void CConverterDlg::LockInput(bool locked) {
         EnableWindow(control, FALSE);
       }
     }
+    KeepKeysDuringRun();
   } else {
     for (const auto& [control, wasEnabled] : m_lockedControls) EnableWindow(control, wasEnabled);
     m_lockedControls.clear();
@@ -124,4 +125,16 @@ bool CConverterDlg::OnProgressTimer(WPARAM timer) {
   m_progressTimerSet = false;
   ShowProgress();
   return true;
+}
+
+// A control disabled while it has the focus takes the keyboard with it: with no focus, keys reach the
+// window as system keys, which the dialog manager passes by, and Esc would not stop the run. So the
+// window itself holds the focus while its controls are disabled: Esc then comes as IDCANCEL (a stop),
+// Enter as IDOK (refused during a run). Only a focus that was the window's is moved, so a run never
+// takes the keyboard from another program.
+void CConverterDlg::KeepKeysDuringRun() {
+  HWND focus = GetFocus();
+  if (focus && IsWindowEnabled(focus)) return;  // 退出 still has it, or the window: Esc works there
+  if (focus ? IsChild(m_hWnd, focus) == FALSE : GetActiveWindow() != m_hWnd) return;
+  SetFocus(m_hWnd);
 }
