@@ -35,16 +35,22 @@ void CConverterDlg::ConvertSelectedFiles() {
 void CConverterDlg::ConvertDirectory() {
   // Listed whole on the run's thread before the first conversion, so the caption counts the files
   // found and a stop ends the listing, and text files written into the source tree stay out of this run.
+  // A folder that cannot be listed fails the run where it was met, once the books before it converted.
   StartRun([this, source = m_strSource, target = m_strTarget] {
     std::vector<std::string> files;
-    CollectFiles(source, files);
-    return m_run->RunJob(DirectoryJob(std::move(files), target));
+    const std::string unlistable = CollectFiles(source, files);
+    const int result = m_run->RunJob(DirectoryJob(std::move(files), target));
+    return EndDirectoryRun(result, unlistable, *m_run, [this](const std::string& message) {
+      // As a failed book's message: the run waits until the user has read it.
+      SendMessageW(m_hWnd, WM_RUN_MESSAGE, 0, reinterpret_cast<LPARAM>(&message));
+    });
   });
 }
 
-void CConverterDlg::CollectFiles(std::string folder, std::vector<std::string>& files) {
-  std::vector<std::string> found = m_run->ListFiles(folder);
-  files.insert(files.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+std::string CConverterDlg::CollectFiles(std::string folder, std::vector<std::string>& files) {
+  FolderListing listing = m_run->ListFiles(folder);
+  files.insert(files.end(), std::make_move_iterator(listing.files.begin()), std::make_move_iterator(listing.files.end()));
+  return std::move(listing.unlistableFolder);
 }
 
 void CConverterDlg::StartRun(std::function<int()> work) {
