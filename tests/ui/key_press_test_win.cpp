@@ -14,21 +14,11 @@
 #include "base/wide_text_win.h"
 #include "tests/jobs/native_files.h"
 #include "tests/support/ebk2_builder.h"
+#include "tests/ui/unix_command_win.h"
 
 namespace {
 
 const std::wstring kTitle = L"Pagewisp转换工具";
-const wchar_t kXdotool[] = L"Z:\\usr\\bin\\xdotool";
-const wchar_t kShell[] = L"Z:\\bin\\sh";
-
-// The Unix path of a path on Wine's drive Z:, the Unix root.
-std::string UnixPath(std::string path) {
-  if (path.rfind("Z:", 0) == 0 || path.rfind("z:", 0) == 0) path.erase(0, 2);
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return path;
-}
-
 std::wstring TextOf(HWND window) {
   wchar_t text[512] = {};
   SendMessageW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
@@ -87,29 +77,12 @@ public:
   bool EndsWithin(DWORD ms) const { return WaitForSingleObject(m_process.hProcess, ms) == WAIT_OBJECT_0; }
 
   // Focuses the window's X window and presses key there, as a user at the keyboard does; scratch is a
-  // folder for xdotool's exit status. Returns what went wrong, or an empty text.
-  std::string Press(const char* key, const std::string& scratch) const {
+  // folder for the command's status. Returns xdotool's exit status.
+  int Press(const char* key, const std::string& scratch) const {
     // Wine keeps the X window of every top-level window in this property.
     const auto xWindow = reinterpret_cast<std::uintptr_t>(GetPropW(m_window, L"__wine_x11_whole_window"));
-    if (xWindow == 0) return "the window has no X window";
-    // Wine starts a Unix program without a process handle to wait on: it writes its status when done.
-    const std::string status = scratch + "\\xdotool.status";
-    DeleteFileA(status.c_str());
-    const std::string unixStatus = UnixPath(status);
-    std::wstring commandLine = L"sh -c \"xdotool windowfocus --sync " + std::to_wstring(xWindow) + L" key " +
-                                     Utf8ToWide(key) + L"; echo $? >" + AnsiToWide(unixStatus) + L".new && mv " +
-                                     AnsiToWide(unixStatus) + L".new " + AnsiToWide(unixStatus) + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION shell{};
-    if (!CreateProcessW(kShell, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &shell))
-      return "sh did not start: error " + std::to_string(GetLastError());
-    if (shell.hThread) CloseHandle(shell.hThread);
-    if (shell.hProcess) CloseHandle(shell.hProcess);
-    for (int attempt = 0; attempt < 2000 && !nativefiles::Exists(status); ++attempt) Sleep(10);
-    if (!nativefiles::Exists(status)) return "xdotool did not end";
-    const std::string code = nativefiles::Read(status);
-    return code == "0\n" ? "" : "xdotool ended with " + code;
+    if (xWindow == 0) return -1;
+    return uitest::RunUnixCommand("xdotool windowfocus --sync " + std::to_string(xWindow) + " key " + key, scratch);
   }
 
   // Polls the caption until it holds part (or 60 s have passed); returns the last caption seen.
@@ -133,7 +106,7 @@ std::string TextOfBook(int i) { return "第" + std::to_string(i) + "本书。" +
 class KeyPress : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (GetFileAttributesW(kXdotool) == INVALID_FILE_ATTRIBUTES)
+    if (!uitest::HasUnixProgram("xdotool"))
       GTEST_SKIP() << "no xdotool on an X display (Wine on Linux; scripts/setup windows installs it)";
   }
   // books books 0.ebk2 ... in the folder, each of blocks blocks; returns their paths.
@@ -190,10 +163,10 @@ TEST_F(KeyPress, EscDuringARunStopsItAfterTheBookUnderWayAndEndsTheProgramInBoth
     Program program;
     ASSERT_TRUE(program.Start(mode.byFolder ? std::vector<std::string>{dir.path()} : books));
     // Enter on 转换, which has the focus at the start, starts the run.
-    ASSERT_EQ(program.Press("Return", scratch.path()), "");
+    ASSERT_EQ(program.Press("Return", scratch.path()), 0);
     const std::wstring caption = program.WaitForCaptionWith(L"正在转换");
     ASSERT_NE(caption.find(L"正在转换"), std::wstring::npos) << WideToUtf8(caption);
-    ASSERT_EQ(program.Press("Escape", scratch.path()), "");
+    ASSERT_EQ(program.Press("Escape", scratch.path()), 0);
     EXPECT_TRUE(program.EndsWithin(60000)) << "the program stayed after Esc";
     const std::size_t texts = WholeTexts();
     EXPECT_GE(texts, 1u) << "the book under way was not finished";
@@ -212,11 +185,11 @@ TEST_F(KeyPress, EscWithNoRunGoingEndsTheProgram) {
     Program program;
     ASSERT_TRUE(program.Start({dir.path()}));
     if (afterARun) {
-      ASSERT_EQ(program.Press("Return", scratch.path()), "");
+      ASSERT_EQ(program.Press("Return", scratch.path()), 0);
       const std::wstring caption = program.WaitForCaptionWith(L"文件转换成功！");
       ASSERT_EQ(caption, kTitle + L" - 文件转换成功！");
     }
-    ASSERT_EQ(program.Press("Escape", scratch.path()), "");
+    ASSERT_EQ(program.Press("Escape", scratch.path()), 0);
     EXPECT_TRUE(program.EndsWithin(20000)) << "the program stayed after Esc";
     EXPECT_EQ(WholeTexts(), afterARun ? 3u : 0u);
   }
