@@ -54,10 +54,11 @@ std::string CConverterDlg::CollectFiles(std::string folder, std::vector<std::str
 }
 
 void CConverterDlg::StartRun(std::function<int()> work) {
+  // Made whole before it starts: the work reaches it through m_run on the run's thread. Made before
+  // the input is locked, so that the window, a run going, keeps the focus that locking gives it.
+  m_run = std::make_unique<ConversionRun>(m_hWnd);
   LockInput(true);
   m_progressShownAt = GetTickCount() - kProgressInterval;
-  // Made whole before it starts: the work reaches it through m_run on the run's thread.
-  m_run = std::make_unique<ConversionRun>(m_hWnd);
   m_run->Start(std::move(work));
 }
 

@@ -82,7 +82,12 @@ public:
     // Wine keeps the X window of every top-level window in this property.
     const auto xWindow = reinterpret_cast<std::uintptr_t>(GetPropW(m_window, L"__wine_x11_whole_window"));
     if (xWindow == 0) return -1;
-    return uitest::RunUnixCommand("xdotool windowfocus --sync " + std::to_string(xWindow) + " key " + key, scratch);
+    // Focused only when it is not already: focusing it again would reach Wine as a new activation,
+    // which a user who just goes on typing does not make.
+    const std::string window = std::to_string(xWindow);
+    return uitest::RunUnixCommand("{ [ \"$(xdotool getwindowfocus)\" = " + window + " ] || xdotool windowfocus --sync " +
+                                      window + "; } && xdotool key " + key,
+                                  scratch);
   }
 
   // Polls the caption until it holds part (or 60 s have passed); returns the last caption seen.
@@ -94,6 +99,16 @@ public:
       Sleep(10);
     }
     return caption;
+  }
+
+  // Whether the caption, while a run is under way, moves on from before within 20 s.
+  bool CaptionChangesFrom(const std::wstring& before) const {
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+      const std::wstring caption = TextOf(m_window);
+      if (caption != before && caption.find(L"正在转换") != std::wstring::npos) return true;
+      Sleep(10);
+    }
+    return false;
   }
 
 private:
@@ -150,7 +165,7 @@ protected:
 
 // Disabling the control that has the focus (转换, or the field Enter was pressed in) left the keyboard
 // with no window: Esc came as a system key, which the dialog manager passes by, and the run went on.
-TEST_F(KeyPress, EscDuringARunStopsItAfterTheBookUnderWayAndEndsTheProgramInBothModes) {
+TEST_F(KeyPress, EnterOrSpaceDuringARunIsRefusedAndEscStopsItAfterTheBookUnderWayThenEndsTheProgramInBothModes) {
   const struct Mode {
     const char* name;
     int books;
@@ -166,6 +181,13 @@ TEST_F(KeyPress, EscDuringARunStopsItAfterTheBookUnderWayAndEndsTheProgramInBoth
     ASSERT_EQ(program.Press("Return", scratch.path()), 0);
     const std::wstring caption = program.WaitForCaptionWith(L"正在转换");
     ASSERT_NE(caption.find(L"正在转换"), std::wstring::npos) << WideToUtf8(caption);
+    // Enter and Space change nothing: the run goes on (the focus did not land on 退出, which they
+    // would click).
+    for (const char* key : {"Return", "space"}) {
+      ASSERT_EQ(program.Press(key, scratch.path()), 0);
+      const std::wstring after = TextOf(program.Window());
+      EXPECT_TRUE(program.CaptionChangesFrom(after)) << "the run ended at " << key << ": " << WideToUtf8(after);
+    }
     ASSERT_EQ(program.Press("Escape", scratch.path()), 0);
     EXPECT_TRUE(program.EndsWithin(60000)) << "the program stayed after Esc";
     const std::size_t texts = WholeTexts();

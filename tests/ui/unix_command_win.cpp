@@ -25,7 +25,21 @@ int RunUnixCommand(const std::string& shellCommand, const std::string& scratchFo
   // Renamed into place whole, so that a status file seen is one fully written.
   const std::string script =
       shellCommand + "; echo $? >'" + unixStatus + ".new' && mv '" + unixStatus + ".new' '" + unixStatus + "'";
-  std::wstring commandLine = L"sh -c \"" + AnsiToWide(script) + L"\"";
+  // One argument for sh, in the command-line form that Wine splits into the Unix program's arguments.
+  // Backslashes are doubled only where a quote follows them, the closing one included.
+  std::string quoted;
+  std::size_t backslashes = 0;
+  for (const char c : script) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(2 * backslashes, '\\');
+  std::wstring commandLine = L"sh -c \"" + AnsiToWide(quoted) + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION shell{};

@@ -16,8 +16,7 @@ bool HasUnixProgram(const char* name);
 // The Unix path of a path on drive Z:, the Unix root as Wine shows it.
 std::string UnixPath(std::string windowsPath);
 
-// Runs shellCommand with /bin/sh (no double quotes in it; single quotes serve); scratchFolder takes
-// its status file. Returns its exit status, or -1 when it could not start or did not end in time.
+// Runs shellCommand with /bin/sh; scratchFolder takes its status file. Returns its exit status, or -1 when it could not start or did not end in time.
 int RunUnixCommand(const std::string& shellCommand, const std::string& scratchFolder, DWORD timeoutMs = 20000);
 
 }  // namespace uitest
