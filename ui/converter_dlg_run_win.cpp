@@ -36,13 +36,13 @@ void CConverterDlg::ConvertDirectory() {
   // Listed whole on the run's thread before the first conversion, so the caption counts the files
   // found and a stop ends the listing, and text files written into the source tree stay out of this run.
   // A folder that cannot be listed fails the run where it was met, once the books before it converted.
-  StartRun([this, source = m_strSource, target = m_strTarget] {
+  StartRun([this, window = m_hWnd, source = m_strSource, target = m_strTarget] {
     std::vector<std::string> files;
     const std::string unlistable = CollectFiles(source, files);
     const int result = m_run->RunJob(DirectoryJob(std::move(files), target));
-    return EndDirectoryRun(result, unlistable, *m_run, [this](const std::string& message) {
+    return EndDirectoryRun(result, unlistable, *m_run, [window](const std::string& message) {
       // As a failed book's message: the run waits until the user has read it.
-      SendMessageW(m_hWnd, WM_RUN_MESSAGE, 0, reinterpret_cast<LPARAM>(&message));
+      SendMessageW(window, WM_RUN_MESSAGE, 0, reinterpret_cast<LPARAM>(&message));
     });
   });
 }
@@ -137,8 +137,8 @@ bool CConverterDlg::OnProgressTimer(WPARAM timer) {
 // A control disabled while it has the focus takes the keyboard with it: with no focus, keys reach the
 // window as system keys, which the dialog manager passes by, and Esc would not stop the run. So the
 // window itself holds the focus while its controls are disabled: Esc then comes as IDCANCEL (a stop),
-// Enter as IDOK (refused during a run). Only a focus that was the window's is moved, so a run never
-// takes the keyboard from another program.
+// Enter as IDOK (refused during a run), and Space clicks nothing. Only a focus that was the window's
+// is moved, so a run never takes the keyboard from another program.
 void CConverterDlg::KeepKeysDuringRun() {
   HWND focus = GetFocus();
   if (focus && IsWindowEnabled(focus)) return;  // 退出 still has it, or the window: Esc works there

@@ -52,7 +52,7 @@ protected:
     uitest::PumpMessages();
   }
   void ConvertFolder(const std::string& source) {
-    Click(hwnd, IDC_BY_DIRECTORY);
+    if (SendMessageW(GetDlgItem(hwnd, IDC_BY_DIRECTORY), BM_GETCHECK, 0, 0) != BST_CHECKED) Click(hwnd, IDC_BY_DIRECTORY);
     folders.answers = {source, out};
     Click(hwnd, IDC_BROWSE_SOURCE);
     Click(hwnd, IDC_BROWSE_TARGET);
@@ -89,6 +89,33 @@ TEST_F(UnlistableFolderAtTheWindow, SourceFolderThatVanishedFailsTheRunNamingIt)
   EXPECT_EQ(sink.messages, std::vector<std::string>{FailureMessage(gone)});
   EXPECT_EQ(uitest::TextOf(hwnd), kFailed);
   EXPECT_TRUE(TextsInOut().empty());
+}
+
+// "d." and "d " stand beside "d", but the Windows file layer drops the dot or blank of a path, so
+// their own books cannot be reached by name: as folders that cannot be listed, each fails the run.
+TEST_F(UnlistableFolderAtTheWindow, FolderTheFileLayerCannotOpenByNameFailsTheRunNamingIt) {
+  for (const char* name : {"d.", "d "}) {
+    SCOPED_TRACE(std::string("\"") + name + "\"");
+    sink.messages.clear();
+    testsupport::TempDir library;
+    nativefiles::MakeFolder(library / "d");
+    nativefiles::Write(library / "d\\one.ebk2", nativefiles::BookOf("one"));
+    // Only behind \\?\ does the layer take the name as it is.
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(library.path().c_str(), sizeof full, full, nullptr);
+    const std::string odd = "\\\\?\\" + std::string(full, length) + "\\" + name;
+    ASSERT_TRUE(CreateDirectoryA(odd.c_str(), nullptr)) << GetLastError();
+    nativefiles::Write(odd + "\\two.ebk2", nativefiles::BookOf("two"));
+
+    ConvertFolder(library.path());
+
+    EXPECT_EQ(sink.messages, std::vector<std::string>{FailureMessage(library / name)});
+    EXPECT_EQ(uitest::TextOf(hwnd), kFailed);
+    EXPECT_FALSE(nativefiles::Exists(out + "\\two.txt"));
+    DeleteFileA((odd + "\\two.ebk2").c_str());
+    RemoveDirectoryA(odd.c_str());
+    DeleteFileA((out + "\\one.txt").c_str());
+  }
 }
 
 TEST_F(UnlistableFolderAtTheWindow, LockedFolderFailsTheRunThereNamingItAfterTheBooksBeforeIt) {
