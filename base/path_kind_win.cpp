@@ -5,6 +5,13 @@
 PathEntry LookAtPath(const std::string& path) {
   PathEntry entry;
   const DWORD attributes = GetFileAttributesA(path.c_str());
+  // Nothing of that name: asking again by opening it would cost a second look. Under Wine each look
+  // for a name that is not there reads the whole folder (names match case-insensitively), which in a
+  // folder of thousands of texts is most of a book's time. A device answers otherwise (NUL.txt).
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return entry;
+  }
   entry.link = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   // Devices have no attributes worth trusting (NUL.txt is the device NUL); what an open handle says it
   // is counts. A handle without access rights reads and writes nothing.

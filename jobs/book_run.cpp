@@ -1,12 +1,15 @@
 #include "jobs/book_run.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <new>
 #include <optional>
 #include <utility>
 
 #include "jobs/interrupt_cleanup.h"
 #include "jobs/ordered_runner.h"
+#include "jobs/placement_turns.h"
 #include "jobs/run_targets.h"
 
 namespace {
@@ -59,34 +62,63 @@ RunSummary BookRun::Run(std::vector<RunBook>& books) {
   // Each book in flight holds a slot of the interrupt cleanup table.
   const unsigned workers = std::min(options_.workers, static_cast<unsigned>(kTemporarySlots));
   const std::size_t total = books.size();
+  std::optional<PlacementTurns> turns;
+  if (options_.placeInOrder) turns.emplace(total);
+  // A failure known anywhere, in placeInOrder: no book starts after it, even while the failing book
+  // still waits for its turn to keep its text.
+  std::atomic<bool> failureKnown{false};
   OrderedTasks<BookOutcome> tasks;
   tasks.work = [&](std::size_t i) {
     CountStartedBook();
+    Judgement judgement(turns ? &*turns : nullptr, i);
     BookOutcome outcome;
     bool placed = false;
+    std::function<bool(const BookOutcome&)> mayPlace;
+    if (turns) {
+      mayPlace = [&](const BookOutcome& made) {
+        if (made.IsFailure()) failureKnown.store(true);
+        return turns->AwaitTurn(i);
+      };
+    }
     try {
       observer_.Starting(i, total);
       if (options_.cleanUpOnInterrupt && writesFiles) inPlaceLines.Set(i, observer_.InPlaceLine(i, books[i]));
-      outcome = RunBookTask(books[i], settings, [&] {
-        CountPlacedText(i);
-        placed = true;
-      });
+      outcome = RunBookTask(
+          books[i], settings,
+          [&] {
+            CountPlacedText(i);
+            placed = true;
+          },
+          mayPlace);
     } catch (const std::bad_alloc&) {
       outcome = OutOfMemory();
     }
-    if (!placed) CountFinishedBook(outcome.status == BookStatus::Converted || outcome.status == BookStatus::Tested);
+    if (turns && outcome.IsFailure()) failureKnown.store(true);
+    judgement.Give(outcome.IsFailure());
+    if (!placed) {
+      const bool whole = outcome.status == BookStatus::Converted || outcome.status == BookStatus::Tested;
+      CountFinishedBook(whole && !outcome.withheld);
+    }
     return outcome;
   };
   tasks.stopsRun = [&](const BookOutcome& outcome) {
     if (outcome.DiskFull()) return true;
-    return options_.stop == StopPolicy::AtFirstFailure && outcome.IsFailure();
+    const bool atFirstFailure = options_.stop == StopPolicy::AtFirstFailure || options_.placeInOrder;
+    return atFirstFailure && outcome.IsFailure();
   };
   tasks.finished = [&](std::size_t finishedCount, std::size_t i) {
+    if (options_.placeInOrder) return;  // told at delivery instead, in order
     std::optional<InterruptHold> printing;
     if (options_.cleanUpOnInterrupt) printing.emplace(/*printing=*/true);
     observer_.Finished(finishedCount, total, books[i]);
   };
+  // In placeInOrder the books after the first failure are as if never started: withheld, or failed
+  // in the shadow of the first, which alone is reported.
+  bool deliveredFailure = false;
   tasks.deliver = [&](std::size_t i, BookOutcome&& outcome) {
+    if (options_.placeInOrder && deliveredFailure) return;
+    deliveredFailure = deliveredFailure || outcome.IsFailure();
+    if (options_.placeInOrder && !deliveredFailure) observer_.Finished(i + 1, total, books[i]);
     if (outcome.IsFailure() && summary.failures++ == 0) summary.firstFailure = outcome.details.result;
     if (outcome.DiskFull() && summary.diskFullError == 0) summary.diskFullError = outcome.details.systemError;
     // Its line and its mark are one step for an interrupt, which prints the lines not printed.
@@ -95,7 +127,7 @@ RunSummary BookRun::Run(std::vector<RunBook>& books) {
     observer_.Delivered(i, books[i], outcome);
     if (options_.cleanUpOnInterrupt) inPlaceLines.Printed(i);
   };
-  tasks.mayStart = [&] { return !observer_.StopRequested(); };
+  tasks.mayStart = [&] { return !failureKnown.load() && !observer_.StopRequested(); };
   summary.started = RunInOrder(total, workers, tasks);
   summary.stopRequested = observer_.StopRequested();
   return summary;

@@ -23,6 +23,10 @@ struct RunOptions {
   BookTaskSettings book;
   StopPolicy stop = StopPolicy::GoOn;
   unsigned workers = 1;  // books converted at once; 1 converts on the calling thread
+  // With any number of workers, the run ends exactly as one book at a time with AtFirstFailure would:
+  // a book's text goes in place only once every book before it succeeded (PlacementTurns), no book
+  // starts once one failed, and the observer hears of no book after the first failure in order.
+  bool placeInOrder = false;
   // Where texts go to files, a book that wants the file an earlier book of the run wants, or a file
   // that is a book of the run, gets the next free "name (n).txt" (AssignTargets).
   bool distinctTargets = true;
@@ -45,7 +49,9 @@ public:
   virtual void Listed(std::size_t filesFound) { (void)filesFound; }
   // Book index (from 0) of total is about to be converted, on the thread that converts it.
   virtual void Starting(std::size_t index, std::size_t total) { (void)index; (void)total; }
-  // On the thread that called Run, each time a book finished, in any order: finishedCount so far.
+  // On the thread that called Run, each time a book finished, in any order: finishedCount so far. In
+  // placeInOrder, in the books' order once each is done with and not failed: books 0 to finishedCount
+  // - 1 are then all in place (or skipped).
   virtual void Finished(std::size_t finishedCount, std::size_t total, const RunBook& book) {
     (void)finishedCount; (void)total; (void)book;
   }

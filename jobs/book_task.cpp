@@ -69,7 +69,8 @@ bool BookOutcome::DiskFull() const {
          IsDiskFull(details.systemError);
 }
 
-BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings, const std::function<void()>& placed) {
+BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings, const std::function<void()>& placed,
+                        const std::function<bool(const BookOutcome&)>& mayPlace) {
   const bool toFile = settings.WritesFiles();
   PathEntry entry;
   if (toFile) {
@@ -115,6 +116,13 @@ BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings, c
   BookOutcome outcome = Finished(ConvertEbk2Book(book.source.c_str(), target, options), settings.salvage,
                                  settings.test ? BookStatus::Tested : BookStatus::Converted);
   if (!temporary || !PutsInPlace(outcome, settings, book.target)) return outcome;
+  // The text reaches the file before the book waits for its turn, so placing it in turn, one book
+  // after another, costs little more than the rename; a write that fails still fails at Commit.
+  if (mayPlace) std::fflush(temporary->stream());
+  if (mayPlace && !mayPlace(static_cast<const BookOutcome&>(outcome))) {
+    outcome.withheld = true;  // the destructor removes the temporary file, never renamed
+    return outcome;
+  }
 
   CommitResult committed;
   {

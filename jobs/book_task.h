@@ -64,6 +64,9 @@ struct BookOutcome {
   ConvertDetails details;
   TargetRefusal refusal = TargetRefusal::None;  // with Failed
   PathEntry target;                             // with NotRegularFile: what stands at the text's name
+  // Its text was made but not put in place, because a book before it in the run's order failed
+  // (RunBookTask's mayPlace said no); its temporary file is gone.
+  bool withheld = false;
 
   bool IsFailure() const { return status == BookStatus::Failed || status == BookStatus::Salvaged; }
   // Its text could not be written for lack of space (or of quota).
@@ -72,7 +75,10 @@ struct BookOutcome {
 
 // placed, when given, is called when the book's converted text was renamed into place, in the same
 // InterruptHold as the rename, so an interrupt finds the text both in place and counted or neither.
+// mayPlace, when given, is asked with the book's outcome once its text is whole in the temporary file
+// and would go in place (a failed book's too, by keepFailedTextWhereNew): false removes it unseen.
 BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings,
-                        const std::function<void()>& placed = {});
+                        const std::function<void()>& placed = {},
+                        const std::function<bool(const BookOutcome&)>& mayPlace = {});
 
 #endif

@@ -19,8 +19,12 @@ struct DesktopJob {
   const std::string* MessageAfter(std::size_t index, const BookOutcome& outcome) const;
 };
 
-// One book at a time, stopping at the first failure; a failed book's text is left only where no file
-// of its name stood (BookTaskSettings::keepFailedTextWhereNew).
-RunOptions DesktopRunOptions();
+// The machine's cores, as the command line's default -j.
+unsigned DesktopWorkers();
+
+// workers books at once, with the outcome of one book at a time stopping at the first failure
+// (RunOptions::placeInOrder): the texts before the first failing book in place, none after it; the
+// failed book's text is left only where no file of its name stood (keepFailedTextWhereNew).
+RunOptions DesktopRunOptions(unsigned workers = DesktopWorkers());
 
 #endif

@@ -28,7 +28,10 @@ inline constexpr UINT WM_RUN_PROGRESS = WM_APP + 0x201;
 inline constexpr UINT WM_RUN_DONE = WM_APP + 0x202;
 
 struct RunProgress {
-  std::size_t book = 0;  // from 1; 0 before the first book
+  // From 1; 0 before the first book. The first book in order not yet done with: books are converted
+  // several at once but done with (placed, or judged) in order, so the count only grows and every book
+  // below it is in place.
+  std::size_t book = 0;
   std::size_t total = 0;
   std::size_t found = 0;  // files a folder listing has found so far
 };
@@ -53,9 +56,9 @@ public:
   // stops (DesktopJob::MessageAfter); returns 0 or the first failure's code.
   int RunJob(DesktopJob job);
 
-  // The latest book started. Clears the pending notice, so the next book posts a new one.
+  // How far the run got. Clears the pending notice, so the next change posts a new one.
   RunProgress TakeProgress();
-  // From the window's thread: no book starts after the one under way, and a listing ends at its next
+  // From the window's thread: no book starts after the ones under way, and a listing ends at its next
   // entry. The run then ends as usual, with WM_RUN_DONE.
   void RequestStop() { m_stopRequested.store(true); }
 
@@ -63,6 +66,7 @@ public:
   bool StopRequested() override { return m_stopRequested.load(); }
   void Listed(std::size_t filesFound) override;
   void Starting(std::size_t index, std::size_t total) override;
+  void Finished(std::size_t finishedCount, std::size_t total, const RunBook& book) override;
   void Delivered(std::size_t index, const RunBook& book, const BookOutcome& outcome) override;
 
 private:

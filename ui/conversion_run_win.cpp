@@ -1,5 +1,6 @@
 #include "ui/conversion_run.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/converter.h"
@@ -46,14 +47,20 @@ void ConversionRun::Listed(std::size_t filesFound) {
   Notify();
 }
 
-void ConversionRun::Starting(std::size_t index, std::size_t total) {
+void ConversionRun::Starting(std::size_t, std::size_t total) {
   m_total.store(total);
-  m_book.store(index + 1);
+  // The first book under way shows 1; later ones move the count only once the books before are done.
+  std::size_t none = 0;
+  if (m_book.compare_exchange_strong(none, 1)) Notify();
+}
+
+void ConversionRun::Finished(std::size_t finishedCount, std::size_t total, const RunBook&) {
+  m_book.store(std::min(finishedCount + 1, total));
   Notify();
 }
 
-// One book at a time: the failing book's message is shown before the run leaves, as the user would
-// see it happen.
+// The books are delivered in order and the run stops at the first failure, so its message is the
+// only one and comes after every book before it was placed, as one book at a time would show it.
 void ConversionRun::Delivered(std::size_t index, const RunBook&, const BookOutcome& outcome) {
   if (const std::string* message = m_job.MessageAfter(index, outcome))
     SendMessageW(m_window, WM_RUN_MESSAGE, 0, reinterpret_cast<LPARAM>(message));

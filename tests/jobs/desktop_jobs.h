@@ -24,10 +24,13 @@ public:
   // Converts job as the desktop does: 0 or the first failure's code.
   int Convert(DesktopJob job) {
     job_ = std::move(job);
-    return BookRun(DesktopRunOptions(), *this).Run(job_.books).firstFailure;
+    return BookRun(DesktopRunOptions(workers), *this).Run(job_.books).firstFailure;
   }
+  // The books of the last job, with the targets the run gave them.
+  const std::vector<RunBook>& Books() const { return job_.books; }
 
   std::vector<std::string> messages;
+  unsigned workers = DesktopWorkers();  // books converted at once, as on the user's machine
 
 private:
   DesktopJob job_;

@@ -5,6 +5,9 @@
 //   pagewisp_ui_driver files            switches back to file mode the same way
 //   pagewisp_ui_driver about            opens the about box from the system menu
 //   pagewisp_ui_driver convert          clicks 转换 (returns at once; the run goes on)
+//   pagewisp_ui_driver timed-convert    clicks 转换, follows the caption's count until the run ends and
+//                                       prints the seconds to the final caption and the books per second
+//                                       over the first and the last quarter of the books (for scripts/bench)
 //   pagewisp_ui_driver browse           clicks the source 浏览 and waits until a window opens over the main one
 //   pagewisp_ui_driver front            waits until a window (message box, picker) is open over the main one
 //   pagewisp_ui_driver caption          prints the main window's caption, as UTF-8
@@ -14,10 +17,13 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/resource.h"
 
@@ -55,6 +61,59 @@ HWND WaitForFront(HWND main) {
     Sleep(50);
   }
   return nullptr;
+}
+
+std::wstring CaptionOf(HWND window) {
+  wchar_t text[256] = {};
+  GetWindowTextW(window, text, 256);
+  return text;
+}
+
+// Clicks 转换 and samples the caption until the run's count is gone from it: the time to the final
+// caption, and the rate in the caption's count ("正在转换 N/TOTAL") over the first and last quarter.
+int TimedConvert(HWND main) {
+  using Clock = std::chrono::steady_clock;
+  const std::wstring converting = std::wstring(kTitle) + L" - 正在转换 ";
+  const std::wstring listing = std::wstring(kTitle) + L" - 正在查找 ";
+  std::vector<std::pair<double, long>> counts;  // seconds since the click, book count
+  long total = 0;
+  const Clock::time_point start = Clock::now();
+  PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(main, IDOK)));
+  std::wstring caption;
+  bool begun = false;
+  for (;;) {
+    caption = CaptionOf(main);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (caption.rfind(converting, 0) == 0) {
+      begun = true;
+      const long count = std::wcstol(caption.c_str() + converting.size(), nullptr, 10);
+      total = std::wcstol(caption.c_str() + caption.find(L'/') + 1, nullptr, 10);
+      if (counts.empty() || counts.back().second != count) counts.emplace_back(seconds, count);
+    } else if (caption.rfind(listing, 0) == 0) {
+      begun = true;
+    } else if (begun || seconds > 5) {
+      break;
+    }
+    if (seconds > 600) return 1;
+    Sleep(1);
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  // The rate between the samples nearest to the quarter marks.
+  auto rate = [&](long from, long to) {
+    const std::pair<double, long>* a = nullptr;
+    const std::pair<double, long>* b = nullptr;
+    for (const auto& sample : counts) {
+      if (!a && sample.second >= from) a = &sample;
+      if (sample.second <= to) b = &sample;
+    }
+    if (!a || !b || b->first <= a->first) return 0.0;
+    return (b->second - a->second) / (b->first - a->first);
+  };
+  char utf8[1024] = {};
+  WideCharToMultiByte(CP_UTF8, 0, caption.c_str(), -1, utf8, sizeof(utf8), nullptr, nullptr);
+  std::printf("seconds %.3f\nbooks %ld\nfirst-quarter %.0f\nlast-quarter %.0f\ncaption %s\n", seconds, total,
+              rate(1, total / 4), rate(total - total / 4, total), utf8);
+  return 0;
 }
 
 // The arguments as typed, whatever this process's code page can spell.
@@ -103,6 +162,7 @@ int main(int argc, char** argv) {
     PostMessageW(main, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(main, id)));
     return command == "convert" || WaitForFront(main) ? 0 : 1;
   }
+  if (command == "timed-convert") return TimedConvert(main);
   if (command == "front") return WaitForFront(main) ? 0 : 1;
   if (command == "focus") {
     GUITHREADINFO thread{};
