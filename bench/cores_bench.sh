@@ -49,12 +49,24 @@ for n in $(seq "$cores"); do
   echo "| $n | $pw | $bg | $cp_s | $(awk -v a="$pw" -v b="$bg" 'BEGIN { printf "%.2fx", a / b }') | $same |"
 done
 echo
+echo "Transcoded at -j $cores (the helpers transcode each block, the writer only writes), median of $runs runs:"
+echo
+echo "| encoding | \`pagewisp-cli -j $cores\` s |$([ -n "$baseline" ] && echo " baseline -j $cores s |")"
+echo "|---|---|$([ -n "$baseline" ] && echo "---|")"
+for encoding in utf8 gb18030; do
+  row="| $encoding | $(median "$cli" "$book" -o "$out" -q -j "$cores" --encoding "$encoding") |"
+  if [ -n "$baseline" ]; then row="$row $(median "$baseline" "$book" -o "$out" -q -j "$cores" --encoding "$encoding") |"; fi
+  echo "$row"
+done
+echo
 echo "Peak resident set (\`/usr/bin/time -f %M\`, KiB):"
 echo
-echo "| program | -j 1 | -j 2 | -j $cores |"
-echo "|---|---|---|---|"
-echo "| pagewisp-cli | $(peak_kib "$cli" "$book" -o "$out" -q -j 1) | $(peak_kib "$cli" "$book" -o "$out" -q -j 2) | $(peak_kib "$cli" "$book" -o "$out" -q -j "$cores") |"
-echo "| bgzip -d -@N | $(peak_kib bgzip -d -@ 1 -c "$packed") | $(peak_kib bgzip -d -@ 2 -c "$packed") | $(peak_kib bgzip -d -@ "$cores" -c "$packed") |"
+# -j 64 is the most -j takes, and the widest window of blocks in flight.
+echo "| program | -j 1 | -j 2 | -j $cores | -j 64 |"
+echo "|---|---|---|---|---|"
+echo "| pagewisp-cli | $(peak_kib "$cli" "$book" -o "$out" -q -j 1) | $(peak_kib "$cli" "$book" -o "$out" -q -j 2) | $(peak_kib "$cli" "$book" -o "$out" -q -j "$cores") | $(peak_kib "$cli" "$book" -o "$out" -q -j 64) |"
+echo "| pagewisp-cli --encoding gb18030 | $(peak_kib "$cli" "$book" -o "$out" -q -j 1 --encoding gb18030) | $(peak_kib "$cli" "$book" -o "$out" -q -j 2 --encoding gb18030) | $(peak_kib "$cli" "$book" -o "$out" -q -j "$cores" --encoding gb18030) | $(peak_kib "$cli" "$book" -o "$out" -q -j 64 --encoding gb18030) |"
+echo "| bgzip -d -@N | $(peak_kib bgzip -d -@ 1 -c "$packed") | $(peak_kib bgzip -d -@ 2 -c "$packed") | $(peak_kib bgzip -d -@ "$cores" -c "$packed") | $(peak_kib bgzip -d -@ 64 -c "$packed") |"
 if [ -n "$baseline" ]; then
   echo
   echo "The baseline pagewisp-cli ($baseline), same runs: -j 1 $(awk '$1 == 1 { print $5 }' "$data") s, -j $cores $(awk -v c="$cores" '$1 == c { print $5 }' "$data") s."

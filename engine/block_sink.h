@@ -25,17 +25,25 @@ public:
 
   // Block index came out as rc (with failure) or, on CONVERT_OK, as length bytes of text. Blocks
   // come in table order. False: the conversion ends here, and no later block is wanted.
+  // alone, when given, is the block's text as it was transcoded on its own (TextWriter::TranscodeAlone).
   bool Take(int index, ConvertResult rc, const Ebk2ReadFailure& failure, const unsigned char* text,
-            std::size_t length) noexcept;
+            std::size_t length, const TranscodedAlone* alone = nullptr) noexcept;
   bool Salvages() const noexcept { return options_.salvage; }
+  // For TranscodedRoom and TranscodeAlone, which any thread may call.
+  const TextWriter& Writer() const noexcept { return writer_; }
   // After the last block.
   void Finish() noexcept;
 
 private:
+  // The target failed: the text written ends there, and a block whose end was still waiting when
+  // it failed is not counted as written.
+  void WriteFailed() noexcept;
+
   TextTarget& target_;
   TextWriter& writer_;
   const ConvertOptions& options_;
   ConvertDetails& details_;
+  std::size_t waitingBlockLength_ = 0;  // the text of the last block written, while its end may wait
 };
 
 }  // namespace engine_detail

@@ -2,6 +2,7 @@
 #ifndef PAGEWISP_ENGINE_FILE_PLATFORM_H
 #define PAGEWISP_ENGINE_FILE_PLATFORM_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -24,6 +25,13 @@ void ClearSystemError() noexcept;
 // The system's own error behind the C runtime's last failed call: errno on POSIX, the Windows
 // error code (what GetLastError gave the runtime) on Windows. 0 when none is known.
 int LastSystemError() noexcept;
+
+// Writes first and then second (either may be empty) to the stream as one write where the
+// platform has one (writev), going on after a short write; the stream's own buffer must be empty.
+// Returns the bytes that reached the file: all of them, or fewer with the system's error left for
+// LastSystemError.
+std::size_t WriteBoth(std::FILE* stream, const unsigned char* first, std::size_t firstLength,
+                      const unsigned char* second, std::size_t secondLength) noexcept;
 
 // Positions the stream at a 64-bit offset from the start of the file.
 bool SeekFromStart(std::FILE* stream, std::uint64_t position) noexcept;

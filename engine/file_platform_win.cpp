@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <windows.h>
 
+#include <cstdio>
+
 #include "base/file_system.h"
 
 namespace engine_detail {
@@ -93,6 +95,14 @@ int LastSystemError() noexcept {
   if (_doserrno != 0) return static_cast<int>(_doserrno);
   if (const DWORD error = GetLastError(); error != 0) return static_cast<int>(error);
   return errno == EMFILE ? ERROR_TOO_MANY_OPEN_FILES : 0;
+}
+
+// No gathered write through the C runtime: two writes, which its buffer joins where it can.
+std::size_t WriteBoth(std::FILE* stream, const unsigned char* first, std::size_t firstLength,
+                      const unsigned char* second, std::size_t secondLength) noexcept {
+  const std::size_t done = firstLength == 0 ? 0 : std::fwrite(first, 1, firstLength, stream);
+  if (done < firstLength || secondLength == 0) return done;
+  return done + std::fwrite(second, 1, secondLength, stream);
 }
 
 bool SeekFromStart(std::FILE* stream, std::uint64_t position) noexcept {

@@ -1,6 +1,7 @@
 #include "engine/gb18030_codes.h"
 
 #include <iterator>
+#include <memory>
 #include <new>
 
 namespace engine_detail {
@@ -46,12 +47,10 @@ std::uint32_t SupplementaryCode(std::uint32_t codePoint) noexcept {
 
 bool IsTwoByte(std::uint32_t code) noexcept { return code >= 0x8140 && code <= 0xFEFE; }
 
-}  // namespace
-
-bool Gb18030Codes::Build() noexcept {
-  bmp_.reset(new (std::nothrow) std::uint32_t[0x10000]());
-  if (!bmp_) return false;
-  std::uint32_t* const bmp = bmp_.get();
+// Throws std::bad_alloc when out of memory.
+const std::uint32_t* MakeBmpTable() {
+  std::unique_ptr<std::uint32_t[]> table(new std::uint32_t[0x10000]());
+  std::uint32_t* const bmp = table.get();
   for (std::uint32_t cp = 0; cp < 0x80; ++cp) bmp[cp] = cp;
   for (std::size_t i = 0; i < kGb18030TwoByteCount; ++i) {
     const std::uint32_t cp = kGb18030TwoByteCodePoints[i];
@@ -82,7 +81,21 @@ bool Gb18030Codes::Build() noexcept {
     const MovedCode& moved = kMoved[i];
     bmp[moved.previous] = moved.current < 0x10000 ? previousCodes[i] : SupplementaryCode(moved.current);
   }
-  return true;
+  return table.release();
+}
+
+}  // namespace
+
+bool Gb18030Codes::Build() noexcept {
+  try {
+    // Made by the first conversion that asks (a throwing initialisation is tried again by the next)
+    // and never freed: a thread still converting while the process ends may still read it.
+    static const std::uint32_t* const table = MakeBmpTable();
+    bmp_ = table;
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 std::uint32_t Gb18030Codes::CodeOf(std::uint32_t codePoint) const noexcept {

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 namespace engine_detail {
 
@@ -18,8 +17,9 @@ extern const std::uint32_t kGb18030TwoByteCodePoints[kGb18030TwoByteCount];
 // value tells the length, since two-byte codes start at 0x8140 and four-byte ones at 0x81308130.
 class Gb18030Codes {
 public:
-  // The BMP's codes, computed per conversion (a quarter of a megabyte, a fraction of a
-  // millisecond) so that no table outlives the text it serves. False when out of memory.
+  // The BMP's codes (a quarter of a megabyte), computed once per process on first use and read by
+  // every conversion after it, on any thread: a run of many small books would otherwise pay for the
+  // table with each. False when out of memory (the next call tries again).
   bool Build() noexcept;
 
   // The code of a Unicode scalar value (no surrogate); Build must have succeeded.
@@ -29,7 +29,7 @@ public:
   static unsigned char* Put(unsigned char* out, std::uint32_t code) noexcept;
 
 private:
-  std::unique_ptr<std::uint32_t[]> bmp_;
+  const std::uint32_t* bmp_ = nullptr;  // the process's table, never written after it was made
 };
 
 }  // namespace engine_detail

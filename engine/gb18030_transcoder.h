@@ -25,6 +25,7 @@ public:
   std::size_t Finish(unsigned char* out) noexcept;
 
   const Utf16Pairing& Pairing() const noexcept { return pairing_; }
+  Utf16Pairing& Pairing() noexcept { return pairing_; }
 
 private:
   Gb18030Codes codes_;

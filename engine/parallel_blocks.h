@@ -1,6 +1,6 @@
 // A book's blocks inflated on several threads: the converting thread reads the packed blocks in
-// table order (one read pass over the book) and hands each block's outcome to the sink in table
-// order, while helper threads, each with its own Inflater, inflate the blocks read ahead.
+// table order (one read pass over the book), helper threads, each with its own Inflater, inflate
+// the blocks read ahead, and a writer thread hands each block's outcome to the sink in table order.
 #ifndef PAGEWISP_ENGINE_PARALLEL_BLOCKS_H
 #define PAGEWISP_ENGINE_PARALLEL_BLOCKS_H
 
@@ -22,9 +22,10 @@ inline constexpr unsigned kMaxBlockHelpers = 64;
 inline constexpr std::size_t kPackedBytesInFlight = 8u << 20;
 
 // Hands every block of the table to the sink, as the one-thread loop would, with up to helpers
-// threads inflating (and calls sink.Finish() when every block went through). False when no helper
-// could be started or the window's buffers could not be had: then nothing was read or handed to
-// the sink, and the caller converts on its own thread.
+// threads inflating (and calls sink.Finish() when every block went through). The sink is called on
+// the writer thread alone, and every call has returned when this does. False when no helper or no
+// writer could be started or the window's buffers could not be had: then nothing was read or handed
+// to the sink, and the caller converts on its own thread.
 bool InflateBlocksInParallel(std::FILE* source, const Ebk2Header& header, const Ebk2BlockEntry* blocks,
                              unsigned helpers, BlockSink& sink) noexcept;
 

@@ -1,5 +1,7 @@
 #include "engine/text_output.h"
 
+#include <cstring>
+
 #include "engine/ebk2_format.h"
 #include "engine/file_platform.h"
 
@@ -12,17 +14,60 @@ bool TextTarget::Failed() noexcept {
 
 bool TextTarget::Write(const unsigned char* bytes, std::size_t length) noexcept {
   if (!stream_ || length == 0) return true;
+  if (!started_) {
+    // The writes go past the stream's buffer, so whatever it holds goes first.
+    ClearSystemError();
+    if (std::fflush(stream_) != 0) return Failed();
+    started_ = true;
+  }
+  const std::uint64_t end = taken_ + length;
+  const std::uint64_t pageEnd = end - end % kPage;
+  const std::uint64_t onFile = taken_ - carryLength_;
+  // No page boundary lies between the file's end and the carry's, so a piece that reaches one
+  // completes a page.
+  if (pageEnd > onFile) return Put(bytes, static_cast<std::size_t>(pageEnd - taken_), length);
+  if (carryLength_ == 0) {
+    std::memcpy(carry_, bytes, length);
+    carryLength_ = length;
+    taken_ = end;
+    return true;
+  }
+  // A second short piece: both go out now, so that only one piece's end ever waits.
+  return Put(bytes, length, length);
+}
+
+bool TextTarget::Put(const unsigned char* bytes, std::size_t head, std::size_t length) noexcept {
   ClearSystemError();
-  return std::fwrite(bytes, 1, length, stream_) == length || Failed();
+  const std::size_t wrote = WriteBoth(stream_, carry_, carryLength_, bytes, head);
+  if (wrote < carryLength_ + head) {
+    cutEarlier_ = wrote < carryLength_;
+    return Failed();
+  }
+  carryLength_ = length - head;
+  std::memcpy(carry_, bytes + head, carryLength_);
+  taken_ += length;
+  return true;
+}
+
+bool TextTarget::Flush() noexcept {
+  if (!stream_ || carryLength_ == 0) return true;
+  ClearSystemError();
+  if (WriteBoth(stream_, carry_, carryLength_, nullptr, 0) < carryLength_) {
+    cutEarlier_ = true;
+    return Failed();
+  }
+  carryLength_ = 0;
+  return true;
 }
 
 bool TextTarget::Finish() noexcept {
   if (!stream_) return true;
+  const bool flushed = Flush();
   std::FILE* stream = stream_;
   stream_ = nullptr;
   ClearSystemError();
   const bool done = owned_ ? std::fclose(stream) == 0 : std::fflush(stream) == 0;
-  return done || Failed();
+  return (done || Failed()) && flushed;
 }
 
 bool TextWriter::AllocateBuffers() noexcept {
@@ -51,6 +96,33 @@ bool TextWriter::WriteBlock(const unsigned char* text, std::size_t length) noexc
   const std::size_t size = encoding_ == TextEncoding::Gb18030 ? gb18030_.Transcode(text, length, out)
                                                               : utf8Transcoder_.Transcode(text, length, out);
   return target_.Write(out, size);
+}
+
+std::size_t TextWriter::TranscodedRoom() const noexcept {
+  return encoding_ == TextEncoding::Gb18030 ? Gb18030Transcoder::MaxOutputSize(BLOCK_BUFFER_SIZE)
+                                            : Utf8Transcoder::MaxOutputSize(BLOCK_BUFFER_SIZE);
+}
+
+bool TextWriter::TranscodeAlone(const unsigned char* text, std::size_t length, unsigned char* out,
+                                TranscodedAlone* alone) const noexcept {
+  alone->bytes = out;
+  if (encoding_ == TextEncoding::Gb18030) {
+    Gb18030Transcoder transcoder;
+    if (!transcoder.Prepare()) return false;
+    alone->size = transcoder.Transcode(text, length, out);
+    alone->after = transcoder.Pairing();
+  } else {
+    Utf8Transcoder transcoder;
+    alone->size = transcoder.Transcode(text, length, out);
+    alone->after = transcoder.Pairing();
+  }
+  return true;
+}
+
+bool TextWriter::WriteBlock(const unsigned char* text, std::size_t length, const TranscodedAlone& alone) noexcept {
+  if (!transcode_ || !Pairing().EndsWhole()) return WriteBlock(text, length);
+  Pairing().Continue(alone.after);
+  return target_.Write(alone.bytes, alone.size);
 }
 
 bool TextWriter::Finish() noexcept {

@@ -59,6 +59,19 @@ public:
   std::uint64_t UnpairedSurrogates() const noexcept { return unpairedSurrogates_; }
   std::uint64_t OddBytes() const noexcept { return oddBytes_; }
 
+  // Nothing waits for the next piece: the text so far ends on a whole code point. A piece
+  // transcoded on its own, from a fresh pairing, then comes out exactly as it would here.
+  bool EndsWhole() const noexcept { return pendingHigh_ == 0 && !hasOddByte_; }
+  // Goes on as if the piece that after transcoded (from a fresh pairing) had been transcoded here,
+  // which must end whole: takes what waits at its end and adds what it counted.
+  void Continue(const Utf16Pairing& after) noexcept {
+    pendingHigh_ = after.pendingHigh_;
+    hasOddByte_ = after.hasOddByte_;
+    oddByte_ = after.oddByte_;
+    unpairedSurrogates_ += after.unpairedSurrogates_;
+    oddBytes_ += after.oddBytes_;
+  }
+
 private:
   static bool IsHigh(std::uint32_t unit) noexcept { return unit >= 0xD800 && unit <= 0xDBFF; }
   static bool IsLow(std::uint32_t unit) noexcept { return unit >= 0xDC00 && unit <= 0xDFFF; }

@@ -24,6 +24,7 @@ public:
   std::uint64_t UnpairedSurrogates() const noexcept { return pairing_.UnpairedSurrogates(); }
   std::uint64_t OddBytes() const noexcept { return pairing_.OddBytes(); }
   const Utf16Pairing& Pairing() const noexcept { return pairing_; }
+  Utf16Pairing& Pairing() noexcept { return pairing_; }
 
 private:
   Utf16Pairing pairing_;

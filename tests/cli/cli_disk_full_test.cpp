@@ -75,6 +75,26 @@ TEST_F(DiskFullTest, StopsAtTheFirstBookThatFindsNoSpaceAndLeavesWholeTextsOnly)
   }
 }
 
+// One book bigger than the disk, its blocks inflated on several threads and written by a thread of
+// its own: the write that fails there ends the book as on one thread, and its text is removed.
+TEST_F(DiskFullTest, BookWrittenByWriterThreadFailsWholeAndLeavesNoText) {
+  std::string text;
+  while (text.size() < 4 << 20) text += testsupport::SampleChineseText();  // UTF-8: about 2.7 MB of UTF-16
+  testsupport::BookSpec recipe;
+  recipe.blocks = testsupport::SplitBlocks(testsupport::Utf16Le(text));
+  const std::string book = InDir("big.ebk2");
+  WriteBookSpec(book, recipe);
+
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(jobs);
+    const auto run = Run({book, "-o", Join(disk_, "big.txt"), "-j", jobs});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(": cannot write " + Join(disk_, "big.txt")), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(SystemErrorText(ENOSPC)), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::is_empty(fs::path(disk_))) << "a text or a temporary file was left on the full disk";
+  }
+}
+
 }  // namespace
 
 #endif

@@ -204,4 +204,53 @@ TEST(BlockWorkers, SurrogatePairAcrossBlocksIsJoinedOrEndedAsByOneThread) {
   }
 }
 
+// Helpers transcode each block on their own, as if the text before it ended on a whole code point;
+// the writer must take that only when it did. Blocks that end inside a surrogate pair or on an odd
+// byte, blocks that start with a lone low half, and a damaged block between them must give the
+// bytes and counts of one thread, in both encodings that transcode.
+TEST(BlockWorkers, TranscodedTextOfEveryWorkerCountIsOneThreads) {
+  const std::string high("\x3D\xD8", 2);
+  const std::string low("\x00\xDE", 2);
+  std::vector<std::string> packed;
+  for (int i = 0; i < 120; ++i) {
+    std::string block = Utf16Le("〔" + std::to_string(i) + "〕" + std::string(testsupport::SampleChineseText()));
+    if (i % 13 == 0) block = low + block;
+    if (i % 7 == 3) block += high;
+    if (i % 11 == 5) block += 'x';  // odd length: every later byte pairs across the block's end
+    packed.push_back(Deflate(block));
+  }
+  packed[60] = enginetest::FlipLastByte(packed[60]);
+  BookSpec recipe;
+  recipe.packedBlocks = packed;
+  TempDir dir;
+  WriteFile(dir / "book.ebk2", BuildBook(recipe));
+  for (TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Gb18030}) {
+    std::string one;
+    ConvertDetails oneDetails;
+    for (unsigned workers : WorkerCounts()) {
+      SCOPED_TRACE(std::to_string(workers) + " workers, encoding " + std::to_string(static_cast<int>(encoding)));
+      const std::string textPath = dir / ("book" + std::to_string(workers) + ".txt");
+      ConvertTarget target;
+      target.path = textPath.c_str();
+      ConvertOptions options;
+      options.salvage = true;
+      options.encoding = encoding;
+      options.blockWorkers = workers;
+      const ConvertDetails got = ConvertEbk2Book((dir / "book.ebk2").c_str(), target, options);
+      EXPECT_EQ(got.damagedBlocks, std::vector<int>{60});
+      const std::string text = ReadFile(textPath);
+      if (workers == 1) {
+        one = text;
+        oneDetails = got;
+        EXPECT_GT(got.unpairedSurrogates, 0u);
+        EXPECT_GT(got.oddBytes, 0u);
+      }
+      EXPECT_TRUE(text == one) << "the text differs from one thread's";
+      EXPECT_EQ(got.unpairedSurrogates, oneDetails.unpairedSurrogates);
+      EXPECT_EQ(got.oddBytes, oneDetails.oddBytes);
+      EXPECT_EQ(got.textBytes, oneDetails.textBytes);
+    }
+  }
+}
+
 }  // namespace

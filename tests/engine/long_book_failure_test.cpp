@@ -101,10 +101,12 @@ ConvertTarget ToPath(const std::string& path) {
   return target;
 }
 
-ConvertDetails Convert(const std::string& source, const ConvertTarget& target, bool salvage, TextEncoding encoding) {
+ConvertDetails Convert(const std::string& source, const ConvertTarget& target, bool salvage, TextEncoding encoding,
+                       unsigned blockWorkers = 1) {
   ConvertOptions options;
   options.salvage = salvage;
   options.encoding = encoding;
+  options.blockWorkers = blockWorkers;
   return ConvertEbk2Book(source.c_str(), target, options);
 }
 
@@ -212,32 +214,42 @@ private:
   bool set_ = false;
 };
 
+// Where in its block the target fills up. Before the last byte: the block's end is what the writer
+// keeps back to write whole pages, and it must still count as cut.
+enum class FullAt { Start, Halfway, LastByte };
+
 struct FullMidBookCase {
   const char* name;
   std::vector<std::pair<int, Damage>> damaged;
   bool salvage;
   int fullInBlock;  // the block whose write meets the full target
-  bool fullAtItsStart;  // the target is full before the block's first byte, else halfway through it
+  FullAt at;
   ConvertStep step;     // what is reported
   std::vector<int> damagedBlocks;
 };
 
 // A write that fails ends the conversion there, and a block after it is neither reported damaged
 // nor written; a damaged block before it is still listed with salvage, and without salvage the
-// damage comes first and the full target is never met.
+// damage comes first and the full target is never met. The same when a writer thread of its own
+// writes the text while others inflate.
 TEST(LongBookFailure, TargetFillingUpMidBookIsWriteFailureBeforeAnyLaterBlock) {
   const int k = kBlockCount / 2;
+  using enum FullAt;
   const std::vector<FullMidBookCase> cases = {
-      {"full halfway through a block", {}, false, k, false, ConvertStep::WriteTarget, {}},
-      {"full at a block's start", {}, false, k, true, ConvertStep::WriteTarget, {}},
-      {"full before a damaged block", {{k + 1, Damage::ChecksumMismatch}}, true, k, false, ConvertStep::WriteTarget, {}},
-      {"full after a salvaged block", {{k - 3, Damage::ChecksumMismatch}}, true, k, false, ConvertStep::WriteTarget, {k - 3}},
-      {"full just after a salvaged block", {{k, Damage::ChecksumMismatch}}, true, k + 1, true, ConvertStep::WriteTarget, {k}},
-      {"damaged before full", {{k - 3, Damage::ChecksumMismatch}}, false, k, false, ConvertStep::Block, {}},
+      {"full halfway through a block", {}, false, k, Halfway, ConvertStep::WriteTarget, {}},
+      {"full at a block's start", {}, false, k, Start, ConvertStep::WriteTarget, {}},
+      {"full before a block's last byte", {}, false, k, LastByte, ConvertStep::WriteTarget, {}},
+      {"full before the last byte of the last block", {}, false, kBlockCount - 1, LastByte, ConvertStep::WriteTarget, {}},
+      {"full before a damaged block", {{k + 1, Damage::ChecksumMismatch}}, true, k, Halfway, ConvertStep::WriteTarget, {}},
+      {"full before the last byte before a damaged block", {{k + 1, Damage::ChecksumMismatch}}, true, k, LastByte,
+       ConvertStep::WriteTarget, {}},
+      {"full after a salvaged block", {{k - 3, Damage::ChecksumMismatch}}, true, k, Halfway, ConvertStep::WriteTarget, {k - 3}},
+      {"full just after a salvaged block", {{k, Damage::ChecksumMismatch}}, true, k + 1, Start, ConvertStep::WriteTarget, {k}},
+      {"damaged before full", {{k - 3, Damage::ChecksumMismatch}}, false, k, Halfway, ConvertStep::Block, {}},
   };
   TempDir dir;
-  for (const FullMidBookCase& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const FullMidBookCase& c : cases) for (unsigned workers : {1u, 3u}) {
+    SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(workers) + " block workers");
     const LongBook book = MakeLongBook(c.damaged);
     WriteFile(dir / "book.ebk2", book.bytes);
     std::vector<int> written;
@@ -247,13 +259,14 @@ TEST(LongBookFailure, TargetFillingUpMidBookIsWriteFailureBeforeAnyLaterBlock) {
       if (!isDamaged) written.push_back(i);
     }
     const std::string before = kUtf16LeBom + book.Utf16Of(written);
-    const std::size_t limit = before.size() + (c.fullAtItsStart ? 0 : book.blocks[c.fullInBlock].size() / 2);
+    const std::size_t blockSize = book.blocks[c.fullInBlock].size();
+    const std::size_t limit = before.size() + (c.at == Start ? 0 : c.at == Halfway ? blockSize / 2 : blockSize - 1);
     std::remove((dir / "book.txt").c_str());
     ConvertDetails got;
     {
       FileSizeLimit full(limit);
       if (!full.set()) GTEST_SKIP() << "the file size limit cannot be set";
-      got = Convert(dir / "book.ebk2", ToPath(dir / "book.txt"), c.salvage, TextEncoding::Utf16Le);
+      got = Convert(dir / "book.ebk2", ToPath(dir / "book.txt"), c.salvage, TextEncoding::Utf16Le, workers);
     }
     EXPECT_EQ(got.step, c.step);
     EXPECT_EQ(got.damagedBlocks, c.damagedBlocks);
@@ -275,18 +288,19 @@ TEST(LongBookFailure, TargetFillingUpMidBookIsWriteFailureBeforeAnyLaterBlock) {
 }
 
 // /dev/full refuses the text as soon as the stream's buffer is written out; salvage must not go on
-// to list the damaged block at the end.
+// to list the damaged block at the end, whichever thread writes.
 TEST(LongBookFailure, FullDeviceStreamStopsBeforeDamagedLastBlockIsListed) {
   if (!testsupport::FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   const LongBook book = MakeLongBook({{kBlockCount - 1, Damage::ChecksumMismatch}});
   TempDir dir;
   WriteFile(dir / "book.ebk2", book.bytes);
-  for (TextEncoding encoding : {TextEncoding::Utf16Le, TextEncoding::Utf8}) {
+  for (TextEncoding encoding : {TextEncoding::Utf16Le, TextEncoding::Utf8}) for (unsigned workers : {1u, 3u}) {
+    SCOPED_TRACE(std::to_string(workers) + " block workers");
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
     ConvertTarget target;
     target.stream = full;
-    const ConvertDetails got = Convert(dir / "book.ebk2", target, true, encoding);
+    const ConvertDetails got = Convert(dir / "book.ebk2", target, true, encoding, workers);
     EXPECT_EQ(got.result, CONVERT_ERR_WRITE);
     EXPECT_EQ(got.step, ConvertStep::WriteTarget);
     EXPECT_EQ(got.systemError, ENOSPC);
