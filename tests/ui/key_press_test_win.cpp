@@ -6,8 +6,11 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,6 +74,28 @@ public:
       if (!m_window) Sleep(100);
     }
     return m_window != nullptr;
+  }
+
+  // Drops the books onto the window, as from a file manager (a pick of any size, where a command line
+  // holds some hundred paths); true once the program has taken it.
+  bool Drop(const std::vector<std::string>& ansiPaths) const {
+    // The drop block is the receiving process's memory: Wine carries none from one process to another.
+    // A fixed block is its own handle, so DragQueryFileW reads it as it reads the shell's.
+    std::wstring names;
+    for (const std::string& path : ansiPaths) names += AnsiToWide(path) + L'\0';
+    names += L'\0';
+    std::string block(sizeof(DROPFILES), '\0');
+    DROPFILES header{};
+    header.pFiles = sizeof(DROPFILES);
+    header.fWide = TRUE;
+    std::memcpy(block.data(), &header, sizeof(header));
+    block.append(reinterpret_cast<const char*>(names.data()), names.size() * sizeof(wchar_t));
+    void* memory = VirtualAllocEx(m_process.hProcess, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!memory || !WriteProcessMemory(m_process.hProcess, memory, block.data(), block.size(), nullptr) ||
+        !PostMessageW(m_window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0))
+      return false;
+    // The block is left to the program's end; the pick is taken once the program waits for input again.
+    return WaitForInputIdle(m_process.hProcess, 30000) == 0;
   }
 
   HWND Window() const { return m_window; }
@@ -171,12 +196,15 @@ TEST_F(KeyPress, EnterOrSpaceDuringARunIsRefusedAndEscStopsItAfterTheBookUnderWa
     int books;
     int blocks;
     bool byFolder;  // the folder picked (directory mode, texts into the folder itself), else the books
-  } modes[] = {{"directory mode", 2000, 1, true}, {"file mode", 200, 40, false}};
+  } modes[] = {{"directory mode", 2000, 1, true}, {"file mode", 2000, 1, false}};
   for (const Mode& mode : modes) {
     SCOPED_TRACE(mode.name);
     const std::vector<std::string> books = MakeBooks(mode.books, mode.blocks);
     Program program;
-    ASSERT_TRUE(program.Start(mode.byFolder ? std::vector<std::string>{dir.path()} : books));
+    ASSERT_TRUE(program.Start(mode.byFolder ? std::vector<std::string>{dir.path()} : std::vector<std::string>{}));
+    if (!mode.byFolder) {
+      ASSERT_TRUE(program.Drop(books));
+    }
     // Enter on 转换, which has the focus at the start, starts the run.
     ASSERT_EQ(program.Press("Return", scratch.path()), 0);
     const std::wstring caption = program.WaitForCaptionWith(L"正在转换");
