@@ -13,70 +13,13 @@
 #include "base/wide_text_win.h"
 #include "tests/support/byte_order_marks.h"
 #include "tests/support/ebk2_builder.h"
+#include "tests/ui/program_under_test_win.h"
 
 namespace {
 
-const std::wstring kTitle = L"Pagewisp转换工具";
-
-// The build gives a Unix path; Wine shows the Unix root as drive Z:.
-std::wstring ProgramPath() {
-  std::wstring path = Utf8ToWide(PAGEWISP_EXE);
-  if (!path.empty() && path[0] == L'/') {
-    for (wchar_t& c : path)
-      if (c == L'/') c = L'\\';
-    path = L"Z:" + path;
-  }
-  return path;
-}
-
-std::wstring TextOf(HWND window) {
-  wchar_t text[512] = {};
-  SendMessageW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
-  return text;
-}
-
-struct Running {
-  PROCESS_INFORMATION process{};
-  ~Running() {
-    if (process.hProcess) {
-      if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 1);
-      CloseHandle(process.hThread);
-      CloseHandle(process.hProcess);
-    }
-  }
-};
-
-HWND FindMainWindow(DWORD processId) {
-  struct Search {
-    DWORD processId;
-    HWND found;
-  } search{processId, nullptr};
-  for (int attempt = 0; attempt < 300 && !search.found; ++attempt) {
-    EnumWindows(
-        [](HWND window, LPARAM context) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(context);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(window, &owner);
-          if (owner != s->processId || !IsWindowVisible(window) || TextOf(window) != kTitle) return TRUE;
-          s->found = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    if (!search.found) Sleep(100);
-  }
-  return search.found;
-}
-
-// The caption once a run has ended: the title with a status other than the progress.
-std::wstring WaitForFinalCaption(HWND main) {
-  std::wstring caption;
-  for (int attempt = 0; attempt < 600; ++attempt) {
-    caption = TextOf(main);
-    if (caption != kTitle && caption.find(L"正在转换") == std::wstring::npos) break;
-    Sleep(100);
-  }
-  return caption;
-}
+using uitest::ProgramUnderTest;
+using uitest::WideTextOf;
+const std::wstring kTitle = uitest::kProgramTitle;
 
 void WriteBook(const std::wstring& path, const std::string& utf8Text) {
   testsupport::BookSpec recipe;
@@ -99,22 +42,6 @@ std::string ReadFileBytes(const std::wstring& path) {
   while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) bytes.append(buffer, got);
   CloseHandle(file);
   return bytes;
-}
-
-// Starts the program with these arguments after its name, each quoted.
-void Start(Running& program, const std::vector<std::wstring>& arguments) {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  std::wstring commandLine = L"\"" + ProgramPath() + L"\"";
-  for (const std::wstring& argument : arguments) commandLine += L" \"" + argument + L"\"";
-  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                             &program.process))
-      << GetLastError();
-}
-
-void Close(Running& program, HWND main) {
-  PostMessageW(main, WM_CLOSE, 0, 0);
-  EXPECT_EQ(WaitForSingleObject(program.process.hProcess, 20000), WAIT_OBJECT_0);
 }
 
 // The drop the shell makes, DROPFILES and the wide paths, placed in the receiving process: a drop
@@ -155,24 +82,22 @@ TEST(PagewispProgram, StartsWithTheBooksOrTheFolderNamedOnItsCommandLinePicked) 
   const std::wstring folder = AnsiToWide(dir.path());
   const std::wstring a = folder + L"\\한글 a.ebk2", b = folder + L"\\b.ebk";
   {
-    Running program;
-    Start(program, {a, b});
-    HWND main = FindMainWindow(program.process.dwProcessId);
-    ASSERT_NE(main, nullptr);
-    EXPECT_EQ(TextOf(GetDlgItem(main, 1000)), a + L" " + b + L" ");
-    EXPECT_EQ(TextOf(GetDlgItem(main, 1002)), folder + L"\\한글 a.txt " + folder + L"\\b.txt ");
+    ProgramUnderTest program;
+    ASSERT_TRUE(program.Start({a, b})) << program.Failure();
+    HWND main = program.Window();
+    EXPECT_EQ(WideTextOf(GetDlgItem(main, 1000)), a + L" " + b + L" ");
+    EXPECT_EQ(WideTextOf(GetDlgItem(main, 1002)), folder + L"\\한글 a.txt " + folder + L"\\b.txt ");
     EXPECT_FALSE(IsChecked(main, 1004));
-    Close(program, main);
+    EXPECT_TRUE(program.CloseWithin(20000));
   }
   {
-    Running program;
-    Start(program, {folder});
-    HWND main = FindMainWindow(program.process.dwProcessId);
-    ASSERT_NE(main, nullptr);
+    ProgramUnderTest program;
+    ASSERT_TRUE(program.Start({folder})) << program.Failure();
+    HWND main = program.Window();
     EXPECT_TRUE(IsChecked(main, 1004));
-    EXPECT_EQ(TextOf(GetDlgItem(main, 1000)), folder);
-    EXPECT_EQ(TextOf(GetDlgItem(main, 1002)), folder);
-    Close(program, main);
+    EXPECT_EQ(WideTextOf(GetDlgItem(main, 1000)), folder);
+    EXPECT_EQ(WideTextOf(GetDlgItem(main, 1002)), folder);
+    EXPECT_TRUE(program.CloseWithin(20000));
   }
 }
 
@@ -215,21 +140,20 @@ TEST(PagewispProgram, EndsSoonAfterALeaveDuringALongRunWithEveryTextWhole) {
     SCOPED_TRACE(way.name);
     const std::wstring out = AnsiToWide(dir / ("out" + std::to_string(++wayNumber)));
     CreateDirectoryW(out.c_str(), nullptr);
-    Running program;
-    Start(program, {source});
-    HWND main = FindMainWindow(program.process.dwProcessId);
-    ASSERT_NE(main, nullptr);
+    ProgramUnderTest program;
+    ASSERT_TRUE(program.Start({source})) << program.Failure();
+    HWND main = program.Window();
     SendMessageW(GetDlgItem(main, 1002), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(out.c_str()));
     SendMessageW(main, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(main, IDOK)));
     bool converting = false;
     for (int attempt = 0; attempt < 1200 && !converting; ++attempt) {
-      converting = TextOf(main).find(L"正在转换") != std::wstring::npos;
+      converting = WideTextOf(main).find(L"正在转换") != std::wstring::npos;
       if (!converting) Sleep(25);
     }
     ASSERT_TRUE(converting) << "the run never counted a book";
     way.leave(main);
     // The book under way is one small book: a few seconds are plenty, a whole run would take far longer.
-    ASSERT_EQ(WaitForSingleObject(program.process.hProcess, 10000), WAIT_OBJECT_0) << "still running";
+    ASSERT_TRUE(program.EndsWithin(10000)) << "still running";
 
     const std::vector<std::wstring> names = NamesIn(out);
     EXPECT_GE(names.size(), 1u);
@@ -249,21 +173,19 @@ TEST(PagewispProgram, ConvertsABookDroppedOntoItsWindow) {
   const std::wstring folder = AnsiToWide(dir.path());
   const std::wstring source = folder + L"\\한글 落.ebk2";
   WriteBook(source, "落花");
-  Running program;
-  Start(program, {});
-  HWND main = FindMainWindow(program.process.dwProcessId);
-  ASSERT_NE(main, nullptr);
+  ProgramUnderTest program;
+  ASSERT_TRUE(program.Start({})) << program.Failure();
+  HWND main = program.Window();
 
   // Posted as the shell posts it.
-  RemoteDrop drop(program.process.hProcess, {source});
+  RemoteDrop drop(program.Process(), {source});
   ASSERT_NE(drop.Handle(), 0u);
   ASSERT_TRUE(PostMessageW(main, WM_DROPFILES, drop.Handle(), 0));
-  for (int attempt = 0; attempt < 100 && TextOf(GetDlgItem(main, 1000)).empty(); ++attempt) Sleep(50);
-  EXPECT_EQ(TextOf(GetDlgItem(main, 1000)), source + L" ");
-  SendMessageW(main, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(main, IDOK)));
-  EXPECT_EQ(WaitForFinalCaption(main), kTitle + L" - 文件转换成功！");
+  for (int attempt = 0; attempt < 100 && WideTextOf(GetDlgItem(main, 1000)).empty(); ++attempt) Sleep(50);
+  EXPECT_EQ(WideTextOf(GetDlgItem(main, 1000)), source + L" ");
+  EXPECT_EQ(program.ConvertAndWait(), kTitle + L" - 文件转换成功！");
   EXPECT_EQ(ReadFileBytes(folder + L"\\한글 落.txt"), testsupport::kUtf16LeBom + testsupport::Utf16Le("落花"));
-  Close(program, main);
+  EXPECT_TRUE(program.CloseWithin(20000));
 }
 
 // A name outside code page 936: only a program running with the UTF-8 code page can open it.
@@ -285,21 +207,14 @@ TEST(PagewispProgram, ConvertsABookNamedOutsideTheSystemCodePageThroughItsWindow
     ASSERT_EQ(written, book.size());
   }
 
-  Running program;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  std::wstring commandLine = L"\"" + ProgramPath() + L"\"";
-  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                             &program.process))
-      << GetLastError();
-  HWND main = FindMainWindow(program.process.dwProcessId);
-  ASSERT_NE(main, nullptr) << "no window captioned Pagewisp转换工具";
+  ProgramUnderTest program;
+  ASSERT_TRUE(program.Start({})) << program.Failure();
+  HWND main = program.Window();
 
   SendMessageW(GetDlgItem(main, 1000), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(source.c_str()));
   SendMessageW(GetDlgItem(main, 1002), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
   // The run goes on a thread of the program's own; its end shows in the caption.
-  SendMessageW(main, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(main, IDOK)));
-  EXPECT_EQ(WaitForFinalCaption(main), kTitle + L" - 文件转换成功！");
+  EXPECT_EQ(program.ConvertAndWait(), kTitle + L" - 文件转换成功！");
 
   std::string written;
   {
@@ -313,8 +228,7 @@ TEST(PagewispProgram, ConvertsABookNamedOutsideTheSystemCodePageThroughItsWindow
   EXPECT_EQ(written, testsupport::kUtf16LeBom + testsupport::Utf16Le(text));
 
   // Closing the window ends the process.
-  PostMessageW(main, WM_CLOSE, 0, 0);
-  EXPECT_EQ(WaitForSingleObject(program.process.hProcess, 20000), WAIT_OBJECT_0);
+  EXPECT_TRUE(program.CloseWithin(20000));
   DeleteFileW(source.c_str());
   DeleteFileW(target.c_str());
 }

@@ -17,63 +17,22 @@
 #include "base/wide_text_win.h"
 #include "tests/jobs/native_files.h"
 #include "tests/support/ebk2_builder.h"
+#include "tests/ui/program_under_test_win.h"
 #include "tests/ui/unix_command_win.h"
 
 namespace {
 
-const std::wstring kTitle = L"Pagewisp转换工具";
-std::wstring TextOf(HWND window) {
-  wchar_t text[512] = {};
-  SendMessageW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
-  return text;
-}
+using uitest::WideTextOf;
+const std::wstring kTitle = uitest::kProgramTitle;
 
-// The build gives a Unix path; Wine shows the Unix root as drive Z:.
-std::wstring ProgramPath() {
-  std::wstring path = Utf8ToWide(PAGEWISP_EXE);
-  if (!path.empty() && path[0] == L'/') {
-    for (wchar_t& c : path)
-      if (c == L'/') c = L'\\';
-    path = L"Z:" + path;
-  }
-  return path;
-}
-
+// The started program with the ways a user at its window reaches it: a drop and keys.
 class Program {
 public:
-  Program() = default;
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-  ~Program() {
-    if (!m_process.hProcess) return;
-    if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(m_process.hProcess, 1);
-    CloseHandle(m_process.hThread);
-    CloseHandle(m_process.hProcess);
-  }
-
   // Started with these paths picked, as Open with starts it; true once its window is up.
   bool Start(const std::vector<std::string>& ansiPaths) {
-    std::wstring commandLine = L"\"" + ProgramPath() + L"\"";
-    for (const std::string& path : ansiPaths) commandLine += L" \"" + AnsiToWide(path) + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &m_process))
-      return false;
-    for (int attempt = 0; attempt < 300 && !m_window; ++attempt) {
-      EnumWindows(
-          [](HWND window, LPARAM context) -> BOOL {
-            auto* self = reinterpret_cast<Program*>(context);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner != self->m_process.dwProcessId || !IsWindowVisible(window) || TextOf(window) != kTitle) return TRUE;
-            self->m_window = window;
-            return FALSE;
-          },
-          reinterpret_cast<LPARAM>(this));
-      if (!m_window) Sleep(100);
-    }
-    return m_window != nullptr;
+    std::vector<std::wstring> arguments;
+    for (const std::string& path : ansiPaths) arguments.push_back(AnsiToWide(path));
+    return m_program.Start(arguments);
   }
 
   // Drops the books onto the window, as from a file manager (a pick of any size, where a command line
@@ -90,22 +49,22 @@ public:
     header.fWide = TRUE;
     std::memcpy(block.data(), &header, sizeof(header));
     block.append(reinterpret_cast<const char*>(names.data()), names.size() * sizeof(wchar_t));
-    void* memory = VirtualAllocEx(m_process.hProcess, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-    if (!memory || !WriteProcessMemory(m_process.hProcess, memory, block.data(), block.size(), nullptr) ||
-        !PostMessageW(m_window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0))
+    void* memory = VirtualAllocEx(m_program.Process(), nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!memory || !WriteProcessMemory(m_program.Process(), memory, block.data(), block.size(), nullptr) ||
+        !PostMessageW(Window(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0))
       return false;
     // The block is left to the program's end; the pick is taken once the program waits for input again.
-    return WaitForInputIdle(m_process.hProcess, 30000) == 0;
+    return WaitForInputIdle(m_program.Process(), 30000) == 0;
   }
 
-  HWND Window() const { return m_window; }
-  bool EndsWithin(DWORD ms) const { return WaitForSingleObject(m_process.hProcess, ms) == WAIT_OBJECT_0; }
+  HWND Window() const { return m_program.Window(); }
+  bool EndsWithin(DWORD ms) const { return m_program.EndsWithin(ms); }
 
   // Focuses the window's X window and presses key there, as a user at the keyboard does; scratch is a
   // folder for the command's status. Returns xdotool's exit status.
   int Press(const char* key, const std::string& scratch) const {
     // Wine keeps the X window of every top-level window in this property.
-    const auto xWindow = reinterpret_cast<std::uintptr_t>(GetPropW(m_window, L"__wine_x11_whole_window"));
+    const auto xWindow = reinterpret_cast<std::uintptr_t>(GetPropW(Window(), L"__wine_x11_whole_window"));
     if (xWindow == 0) return -1;
     // Focused only when it is not already: focusing it again would reach Wine as a new activation,
     // which a user who just goes on typing does not make.
@@ -119,7 +78,7 @@ public:
   std::wstring WaitForCaptionWith(const std::wstring& part) const {
     std::wstring caption;
     for (int attempt = 0; attempt < 6000; ++attempt) {
-      caption = TextOf(m_window);
+      caption = WideTextOf(Window());
       if (caption.find(part) != std::wstring::npos) break;
       Sleep(10);
     }
@@ -129,7 +88,7 @@ public:
   // Whether the caption, while a run is under way, moves on from before within 20 s.
   bool CaptionChangesFrom(const std::wstring& before) const {
     for (int attempt = 0; attempt < 2000; ++attempt) {
-      const std::wstring caption = TextOf(m_window);
+      const std::wstring caption = WideTextOf(Window());
       if (caption != before && caption.find(L"正在转换") != std::wstring::npos) return true;
       Sleep(10);
     }
@@ -137,8 +96,7 @@ public:
   }
 
 private:
-  PROCESS_INFORMATION m_process{};
-  HWND m_window = nullptr;
+  uitest::ProgramUnderTest m_program;
 };
 
 std::string TextOfBook(int i) { return "第" + std::to_string(i) + "本书。" + std::string(2000, 'x'); }
@@ -213,7 +171,7 @@ TEST_F(KeyPress, EnterOrSpaceDuringARunIsRefusedAndEscStopsItAfterTheBookUnderWa
     // would click).
     for (const char* key : {"Return", "space"}) {
       ASSERT_EQ(program.Press(key, scratch.path()), 0);
-      const std::wstring after = TextOf(program.Window());
+      const std::wstring after = WideTextOf(program.Window());
       EXPECT_TRUE(program.CaptionChangesFrom(after)) << "the run ended at " << key << ": " << WideToUtf8(after);
     }
     ASSERT_EQ(program.Press("Escape", scratch.path()), 0);
