@@ -48,19 +48,6 @@ protected:
   // The temporary folder's own removal cannot reach below the old limit on Windows.
   void TearDown() override { deepfiles::RemoveTree(InDir("书库")); }
 
-  // Folders below top, Chinese names among them, until the path has at least `characters` characters.
-  // One sequence of names, so a shallower folder lies on the way to a deeper one.
-  static std::string DeepFolder(const std::string& top, std::size_t characters) {
-    std::string path = top;
-    for (int level = 1; deepfiles::CharacterCount(path) < characters; ++level) {
-      std::string name = level % 2 != 0 ? "深层目录" : "level-";
-      name += std::to_string(level);
-      name += "-子文件夹abcdefghijklmnopqrstuvwxyz";
-      path = Join(path, name);
-    }
-    return path;
-  }
-
   static void WriteDeepBook(const std::string& path, std::string_view utf8Text) {
     ASSERT_TRUE(MakeDirectories(path.substr(0, path.size() - FileNameOf(path).size() - 1))) << path;
     testsupport::BookSpec recipe;
@@ -71,8 +58,8 @@ protected:
   static std::string Separator() { return std::string(1, NativePathSyntax().separator); }
 
   const std::string top_ = InDir("书库");
-  const std::string shallow_ = DeepFolder(top_, 250);  // about where the old limit bites
-  const std::string deep_ = DeepFolder(top_, 400);
+  const std::string shallow_ = deepfiles::DeepFolder(top_, 250);  // about where the old limit bites
+  const std::string deep_ = deepfiles::DeepFolder(top_, 400);
 };
 
 TEST_F(DeepLibraryTest, BooksBelowTheOldPathLimitConvertWithRecursion) {

@@ -29,19 +29,6 @@ protected:
 
   std::string In(std::string_view utf8Name) const { return JoinPath(dir_.path(), Utf8ToAnsi(utf8Name)); }
 
-  // Folders below top, Chinese names among them, until the path has at least `characters` characters;
-  // one sequence of names, so a shallower folder lies on the way to a deeper one.
-  static std::string DeepFolder(const std::string& top, std::size_t characters) {
-    std::string path = top;
-    for (int level = 1; deepfiles::CharacterCount(path) < characters; ++level) {
-      std::string name = level % 2 != 0 ? "深层目录" : "level-";
-      name += std::to_string(level);
-      name += "-子文件夹abcdefghijklmnopqrstuvwxyz";
-      path = JoinPath(path, Utf8ToAnsi(name));
-    }
-    return path;
-  }
-
   static void WriteDeep(const std::string& folder, std::string_view utf8Name, std::string_view bytes) {
     std::string failedAt;
     ASSERT_EQ(CreateFolders(folder, failedAt), 0) << failedAt;
@@ -55,8 +42,8 @@ protected:
   testsupport::TempDir dir_;
   RecordingSink sink_;
   const std::string top_ = In("书库");
-  const std::string shallow_ = DeepFolder(top_, 250);
-  const std::string deep_ = DeepFolder(top_, 400);
+  const std::string shallow_ = deepfiles::DeepFolder(top_, 250);
+  const std::string deep_ = deepfiles::DeepFolder(top_, 400);
 };
 
 TEST_F(DeepLibraryJobTest, DirectoryModeConvertsADeepLibraryIntoShallowAndDeepTargets) {

@@ -31,16 +31,6 @@ std::string DamagedBook() {
 
 const std::string kBegunText = testsupport::kUtf16LeBom + testsupport::Utf16Le("丙一");
 
-// Whatever else stands in folder: no temporary file may be left.
-std::vector<std::string> NamesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  FolderEnumeration listing(folder);
-  for (FolderEntry entry; listing.Next(entry);) {
-    if (entry.name != "." && entry.name != "..") names.push_back(entry.name);
-  }
-  return names;
-}
-
 class DesktopFailureTest : public ::testing::TestWithParam<bool> {
 protected:
   bool OlderTextStands() const { return GetParam(); }

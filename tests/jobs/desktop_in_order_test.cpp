@@ -71,15 +71,6 @@ std::string Named(const char* prefix, int number) {
 
 std::string TextOfBook(const std::string& name) { return "书" + name + "。"; }
 
-std::vector<std::string> NamesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  FolderEnumeration listing(folder);
-  for (FolderEntry entry; listing.Next(entry);) {
-    if (entry.name != "." && entry.name != "..") names.push_back(entry.name);
-  }
-  return names;
-}
-
 void ExpectNoTemporaryFileIn(const std::string& folder) {
   for (const std::string& name : NamesIn(folder)) EXPECT_FALSE(HasTemporaryNameForm(name)) << "left behind: " << name;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/folder_enumeration.h"
 #include "jobs/book_run.h"
 #include "jobs/desktop_job.h"
 #include "jobs/book_selection.h"
@@ -58,6 +59,16 @@ inline std::string ListFolder(const std::string& folder, std::vector<std::string
   FolderListing found = ListFilesBelow(folder, nobody);
   files.insert(files.end(), std::make_move_iterator(found.files.begin()), std::make_move_iterator(found.files.end()));
   return found.unlistableFolder;
+}
+
+// Every name in folder but . and ..: what a run left there, temporary files included.
+inline std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  FolderEnumeration listing(folder);
+  for (FolderEntry entry; listing.Next(entry);) {
+    if (entry.name != "." && entry.name != "..") names.push_back(entry.name);
+  }
+  return names;
 }
 
 #endif

@@ -32,15 +32,6 @@ std::string Name(int i) {
   return name;
 }
 
-std::vector<std::string> NamesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  FolderEnumeration listing(folder);
-  for (FolderEntry entry; listing.Next(entry);) {
-    if (entry.name != "." && entry.name != "..") names.push_back(entry.name);
-  }
-  return names;
-}
-
 std::size_t TemporaryFilesIn(const std::string& folder) {
   std::size_t count = 0;
   for (const std::string& name : NamesIn(folder)) count += HasTemporaryNameForm(name) ? 1 : 0;

@@ -7,6 +7,7 @@
 
 #include "base/folder_enumeration.h"
 #include "base/path_rules.h"
+#include "base/text_encoding.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -93,6 +94,17 @@ std::size_t CharacterCount(std::string_view path) {
   for (const char c : path) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return count;
 #endif
+}
+
+std::string DeepFolder(const std::string& top, std::size_t characters) {
+  std::string path = top;
+  for (int level = 1; CharacterCount(path) < characters; ++level) {
+    std::string name = level % 2 != 0 ? "深层目录" : "level-";
+    name += std::to_string(level);
+    name += "-子文件夹abcdefghijklmnopqrstuvwxyz";
+    path = JoinPath(path, Utf8ToAnsi(name));
+  }
+  return path;
 }
 
 }  // namespace deepfiles

@@ -16,6 +16,9 @@ std::string Read(const std::string& path);                    // throws when mis
 void RemoveTree(const std::string& path);
 // How many characters path has as Windows counts them (UTF-16 units); elsewhere its code points.
 std::size_t CharacterCount(std::string_view path);
+// Folders below top (not made here), Chinese names among them, until the path has at least
+// `characters` characters; one sequence of names, so a shallower folder lies on the way to a deeper one.
+std::string DeepFolder(const std::string& top, std::size_t characters);
 
 }  // namespace deepfiles
 

@@ -21,18 +21,6 @@ namespace {
 using uitest::ProgramUnderTest;
 const std::wstring kTitle = uitest::kProgramTitle;
 
-// Folders below top, Chinese names among them, until the path has at least `characters` characters.
-std::string DeepFolder(const std::string& top, std::size_t characters) {
-  std::string path = top;
-  for (int level = 1; deepfiles::CharacterCount(path) < characters; ++level) {
-    std::string name = level % 2 != 0 ? "深层目录" : "level-";
-    name += std::to_string(level);
-    name += "-子文件夹abcdefghijklmnopqrstuvwxyz";
-    path = JoinPath(path, Utf8ToAnsi(name));
-  }
-  return path;
-}
-
 class DeepLibraryProgramTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -46,7 +34,7 @@ protected:
 
   testsupport::TempDir dir_;
   const std::string top_ = dir_ / Utf8ToAnsi("书库");
-  const std::string deep_ = DeepFolder(top_, 400);
+  const std::string deep_ = deepfiles::DeepFolder(top_, 400);
   const std::string out_ = dir_ / "out";
 };
 
