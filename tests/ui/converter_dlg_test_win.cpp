@@ -28,18 +28,8 @@ const std::string kSucceeded = kTitle + " - 文件转换成功！";
 const std::string kFailed = kTitle + " - 文件转换失败!";
 const std::string kEmptyField = "请先选择待转换的Ebk2文件存放的目录或者待转换的Ebk2文件！";
 
-class ConverterDialog : public ::testing::Test {
+class ConverterDialog : public uitest::DialogTest<> {
 protected:
-  void SetUp() override {
-    dlg = std::make_unique<CConverterDlg>(ConverterDlgServices{&files, &folders, &sink});
-    ASSERT_TRUE(dlg->Create());
-    app.m_pMainWnd = dlg.get();
-    hwnd = dlg->GetSafeHwnd();
-  }
-  void TearDown() override {
-    dlg.reset();
-    uitest::PumpMessages();
-  }
 
   // A book on disk whose text is text; returns its path in the process code page.
   std::string Book(const std::string& utf8Name, const std::string& text) {
@@ -56,13 +46,6 @@ protected:
   }
   std::string Caption() const { return TextOf(hwnd); }
 
-  CWinApp app;
-  uitest::FakeFilePicker files;
-  uitest::FakeFolderPicker folders;
-  uitest::RecordingSink sink;
-  std::unique_ptr<CConverterDlg> dlg;
-  HWND hwnd = nullptr;
-  testsupport::TempDir dir;
 };
 
 TEST_F(ConverterDialog, StartsInFileModeWithEmptyEditableFields) {

@@ -31,18 +31,8 @@ std::string DamagedBook() {
   return bytes;
 }
 
-class FailedBookAtTheWindow : public ::testing::Test {
+class FailedBookAtTheWindow : public uitest::DialogTest<> {
 protected:
-  void SetUp() override {
-    dlg = std::make_unique<CConverterDlg>(ConverterDlgServices{&files, &folders, &sink});
-    ASSERT_TRUE(dlg->Create());
-    app.m_pMainWnd = dlg.get();
-    hwnd = dlg->GetSafeHwnd();
-  }
-  void TearDown() override {
-    dlg.reset();
-    uitest::PumpMessages();
-  }
   void Convert() {
     Click(hwnd, IDOK);
     EXPECT_TRUE(uitest::PumpUntil([this] { return !dlg->IsRunning(); }));
@@ -54,13 +44,6 @@ protected:
     EXPECT_NE(sink.messages[0].find(damagedName), std::string::npos) << sink.messages[0];
   }
 
-  CWinApp app;
-  uitest::FakeFilePicker files;
-  uitest::FakeFolderPicker folders;
-  uitest::RecordingSink sink;
-  std::unique_ptr<CConverterDlg> dlg;
-  HWND hwnd = nullptr;
-  testsupport::TempDir dir;
 };
 
 const std::string kPartText = testsupport::kUtf16LeBom + testsupport::Utf16Le("学而");

@@ -27,23 +27,13 @@ struct Shown {
   bool locked;
 };
 
-class OpenedPaths : public ::testing::Test {
+class OpenedPaths : public uitest::DialogTest<> {
 protected:
   void SetUp() override {
     nativefiles::MakeFolder(dir / Ansi("书库"));
     nativefiles::MakeFolder(dir / "other");
   }
-  void Open(const std::vector<std::string>& startPaths = {}) {
-    dlg = std::make_unique<CConverterDlg>(ConverterDlgServices{&files, &folders, &sink});
-    dlg->SetStartPaths(startPaths);
-    ASSERT_TRUE(dlg->Create());
-    app.m_pMainWnd = dlg.get();
-    hwnd = dlg->GetSafeHwnd();
-  }
-  void TearDown() override {
-    dlg.reset();
-    uitest::PumpMessages();
-  }
+  void Open(const std::vector<std::string>& startPaths = {}) { OpenWindow(startPaths); }
   // A real WM_DROPFILES, as the shell sends it; the dialog frees the drop.
   void Drop(const std::vector<std::string>& utf8Names) {
     std::vector<std::wstring> paths;
@@ -67,13 +57,6 @@ protected:
     EXPECT_EQ(uitest::IsReadOnly(hwnd, IDC_TARGET_PATH), want.locked);
   }
 
-  CWinApp app;
-  uitest::FakeFilePicker files;
-  uitest::FakeFolderPicker folders;
-  uitest::RecordingSink sink;
-  std::unique_ptr<CConverterDlg> dlg;
-  HWND hwnd = nullptr;
-  testsupport::TempDir dir;
 };
 
 TEST_F(OpenedPaths, DropPicksBooksAsTheFilePickerAndOneFolderAsTheFolderPicker) {

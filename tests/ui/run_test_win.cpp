@@ -43,18 +43,8 @@ public:
   }
 };
 
-class ConversionRunDialog : public ::testing::Test {
+class ConversionRunDialog : public uitest::DialogTest<WatchingSink> {
 protected:
-  void SetUp() override {
-    dlg = std::make_unique<CConverterDlg>(ConverterDlgServices{&files, &folders, &sink});
-    ASSERT_TRUE(dlg->Create());
-    app.m_pMainWnd = dlg.get();
-    hwnd = dlg->GetSafeHwnd();
-  }
-  void TearDown() override {
-    dlg.reset();
-    uitest::PumpMessages();
-  }
   std::string Book(const std::string& name, const std::string& text) {
     const std::string path = dir / Ansi(name);
     nativefiles::Write(path, nativefiles::BookOf(text));
@@ -62,13 +52,6 @@ protected:
   }
   bool RunEnded() { return uitest::PumpUntil([this] { return !dlg->IsRunning(); }); }
 
-  CWinApp app;
-  uitest::FakeFilePicker files;
-  uitest::FakeFolderPicker folders;
-  WatchingSink sink;
-  std::unique_ptr<CConverterDlg> dlg;
-  HWND hwnd = nullptr;
-  testsupport::TempDir dir;
 };
 
 // The failure of the last of three books holds the run open; meanwhile every way in but Exit is tried.

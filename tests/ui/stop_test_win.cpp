@@ -43,22 +43,12 @@ std::vector<std::string> NamesIn(const std::string& folder) {
 
 std::string TextOfBook(int i) { return "第" + std::to_string(i) + "本书。" + std::string(500, 'x'); }
 
-class StopDialog : public ::testing::Test {
+class StopDialog : public uitest::DialogTest<> {
 protected:
   void SetUp() override {
     nativefiles::MakeFolder(source);
     nativefiles::MakeFolder(out);
     OpenWindow();
-  }
-  void OpenWindow() {
-    dlg = std::make_unique<CConverterDlg>(ConverterDlgServices{&files, &folders, &sink});
-    ASSERT_TRUE(dlg->Create());
-    app.m_pMainWnd = dlg.get();
-    hwnd = dlg->GetSafeHwnd();
-  }
-  void TearDown() override {
-    dlg.reset();
-    uitest::PumpMessages();
   }
   // books books named 0.ebk2 ... in folders of perFolder books each (0\, 1\, ...).
   void MakeBooks(int books, int perFolder) {
@@ -105,13 +95,6 @@ protected:
     return texts;
   }
 
-  CWinApp app;
-  uitest::FakeFilePicker files;
-  uitest::FakeFolderPicker folders;
-  uitest::RecordingSink sink;
-  std::unique_ptr<CConverterDlg> dlg;
-  HWND hwnd = nullptr;
-  testsupport::TempDir dir;
   std::string source = dir / "in";
   std::string out = dir / "out";
 };

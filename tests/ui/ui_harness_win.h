@@ -3,14 +3,19 @@
 #ifndef PAGEWISP_TESTS_UI_UI_HARNESS_WIN_H
 #define PAGEWISP_TESTS_UI_UI_HARNESS_WIN_H
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/ebk2_builder.h"
+#include "ui/converter_dlg.h"
+#include "ui/framework/app_win.h"
 #include "ui/message_sink.h"
 #include "ui/pickers.h"
 
@@ -97,6 +102,34 @@ HGLOBAL MakeDrop(const std::vector<std::wstring>& paths);
 // Ways to close a dialog box as a user does.
 void PressKey(HWND box, WPARAM key);  // posted to the box's focused control, or the box
 void CloseByCaptionButton(HWND box);
+
+// The main dialog, in this process, with fake pickers and a sink of type Sink behind its seams; a
+// test of the window opens it in SetUp (or later, with OpenWindow, after it set up its files).
+template <class Sink = RecordingSink>
+class DialogTest : public ::testing::Test {
+protected:
+  void SetUp() override { OpenWindow(); }
+  void TearDown() override {
+    dlg.reset();
+    PumpMessages();
+  }
+  // startPaths, when given, are the paths the program was started with (Open with, Send To).
+  void OpenWindow(const std::optional<std::vector<std::string>>& startPaths = std::nullopt) {
+    dlg = std::make_unique<CConverterDlg>(ConverterDlgServices{&files, &folders, &sink});
+    if (startPaths) dlg->SetStartPaths(*startPaths);
+    ASSERT_TRUE(dlg->Create());
+    app.m_pMainWnd = dlg.get();
+    hwnd = dlg->GetSafeHwnd();
+  }
+
+  CWinApp app;
+  FakeFilePicker files;
+  FakeFolderPicker folders;
+  Sink sink;
+  std::unique_ptr<CConverterDlg> dlg;
+  HWND hwnd = nullptr;
+  testsupport::TempDir dir;
+};
 
 }  // namespace uitest
 

@@ -38,18 +38,11 @@ bool CanList(const std::string& folder) {
   return true;
 }
 
-class UnlistableFolderAtTheWindow : public ::testing::Test {
+class UnlistableFolderAtTheWindow : public uitest::DialogTest<> {
 protected:
   void SetUp() override {
-    dlg = std::make_unique<CConverterDlg>(ConverterDlgServices{&files, &folders, &sink});
-    ASSERT_TRUE(dlg->Create());
-    app.m_pMainWnd = dlg.get();
-    hwnd = dlg->GetSafeHwnd();
+    ASSERT_NO_FATAL_FAILURE(DialogTest::SetUp());
     nativefiles::MakeFolder(out);
-  }
-  void TearDown() override {
-    dlg.reset();
-    uitest::PumpMessages();
   }
   void ConvertFolder(const std::string& source) {
     if (SendMessageW(GetDlgItem(hwnd, IDC_BY_DIRECTORY), BM_GETCHECK, 0, 0) != BST_CHECKED) Click(hwnd, IDC_BY_DIRECTORY);
@@ -72,13 +65,6 @@ protected:
     return names;
   }
 
-  CWinApp app;
-  uitest::FakeFilePicker files;
-  uitest::FakeFolderPicker folders;
-  uitest::RecordingSink sink;
-  std::unique_ptr<CConverterDlg> dlg;
-  HWND hwnd = nullptr;
-  testsupport::TempDir dir;
   std::string out = dir / "out";
 };
 
