@@ -3,9 +3,6 @@
 
 #include <windows.h>
 
-#include <shlobj.h>
-
-#include <cstring>
 #include <cwctype>
 #include <string>
 #include <vector>
@@ -18,6 +15,7 @@
 namespace {
 
 using uitest::ProgramUnderTest;
+using uitest::RemoteDrop;
 using uitest::WideTextOf;
 const std::wstring kTitle = uitest::kProgramTitle;
 
@@ -43,36 +41,6 @@ std::string ReadFileBytes(const std::wstring& path) {
   CloseHandle(file);
   return bytes;
 }
-
-// The drop the shell makes, DROPFILES and the wide paths, placed in the receiving process: a drop
-// handle is that process's memory, and Wine carries no WM_DROPFILES block from one process to another.
-// A fixed block is its own handle, so the receiver's DragQueryFileW reads it as it reads the shell's.
-class RemoteDrop {
-public:
-  RemoteDrop(HANDLE process, const std::vector<std::wstring>& paths) : m_process(process) {
-    std::wstring names;
-    for (const std::wstring& path : paths) names += path + L'\0';
-    names += L'\0';
-    std::string block(sizeof(DROPFILES), '\0');
-    DROPFILES header{};
-    header.pFiles = sizeof(DROPFILES);
-    header.fWide = TRUE;
-    std::memcpy(block.data(), &header, sizeof(header));
-    block.append(reinterpret_cast<const char*>(names.data()), names.size() * sizeof(wchar_t));
-    m_memory = VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-    if (m_memory && !WriteProcessMemory(process, m_memory, block.data(), block.size(), nullptr)) m_memory = nullptr;
-  }
-  ~RemoteDrop() {
-    if (m_memory) VirtualFreeEx(m_process, m_memory, 0, MEM_RELEASE);
-  }
-  RemoteDrop(const RemoteDrop&) = delete;
-  RemoteDrop& operator=(const RemoteDrop&) = delete;
-  WPARAM Handle() const { return reinterpret_cast<WPARAM>(m_memory); }
-
-private:
-  HANDLE m_process;
-  void* m_memory = nullptr;
-};
 
 bool IsChecked(HWND main, int id) { return SendMessageW(GetDlgItem(main, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 

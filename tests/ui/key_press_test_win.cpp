@@ -6,11 +6,8 @@
 
 #include <windows.h>
 
-#include <shlobj.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -38,21 +35,11 @@ public:
   // Drops the books onto the window, as from a file manager (a pick of any size, where a command line
   // holds some hundred paths); true once the program has taken it.
   bool Drop(const std::vector<std::string>& ansiPaths) const {
-    // The drop block is the receiving process's memory: Wine carries none from one process to another.
-    // A fixed block is its own handle, so DragQueryFileW reads it as it reads the shell's.
-    std::wstring names;
-    for (const std::string& path : ansiPaths) names += AnsiToWide(path) + L'\0';
-    names += L'\0';
-    std::string block(sizeof(DROPFILES), '\0');
-    DROPFILES header{};
-    header.pFiles = sizeof(DROPFILES);
-    header.fWide = TRUE;
-    std::memcpy(block.data(), &header, sizeof(header));
-    block.append(reinterpret_cast<const char*>(names.data()), names.size() * sizeof(wchar_t));
-    void* memory = VirtualAllocEx(m_program.Process(), nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-    if (!memory || !WriteProcessMemory(m_program.Process(), memory, block.data(), block.size(), nullptr) ||
-        !PostMessageW(Window(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0))
-      return false;
+    std::vector<std::wstring> paths;
+    for (const std::string& path : ansiPaths) paths.push_back(AnsiToWide(path));
+    uitest::RemoteDrop drop(m_program.Process(), paths);
+    if (drop.Handle() == 0 || !PostMessageW(Window(), WM_DROPFILES, drop.Handle(), 0)) return false;
+    drop.LeaveToTheProgram();
     // The block is left to the program's end; the pick is taken once the program waits for input again.
     return WaitForInputIdle(m_program.Process(), 30000) == 0;
   }

@@ -1,5 +1,9 @@
 #include "tests/ui/program_under_test_win.h"
 
+#include <shlobj.h>
+
+#include <cstring>
+
 #include "base/wide_text_win.h"
 
 namespace uitest {
@@ -84,6 +88,24 @@ std::wstring ProgramUnderTest::WaitForFinalCaption() const {
     Sleep(100);
   }
   return caption;
+}
+
+RemoteDrop::RemoteDrop(HANDLE process, const std::vector<std::wstring>& paths) : m_process(process) {
+  std::wstring names;
+  for (const std::wstring& path : paths) names += path + L'\0';
+  names += L'\0';
+  std::string block(sizeof(DROPFILES), '\0');
+  DROPFILES header{};
+  header.pFiles = sizeof(DROPFILES);
+  header.fWide = TRUE;
+  std::memcpy(block.data(), &header, sizeof(header));
+  block.append(reinterpret_cast<const char*>(names.data()), names.size() * sizeof(wchar_t));
+  m_memory = VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (m_memory && !WriteProcessMemory(process, m_memory, block.data(), block.size(), nullptr)) m_memory = nullptr;
+}
+
+RemoteDrop::~RemoteDrop() {
+  if (m_memory) VirtualFreeEx(m_process, m_memory, 0, MEM_RELEASE);
 }
 
 }  // namespace uitest

@@ -47,6 +47,24 @@ private:
   std::string m_failure;
 };
 
+// The drop the shell makes, DROPFILES and the wide paths, placed in the receiving process: a drop
+// handle is that process's memory, and Wine carries no WM_DROPFILES block from one process to another.
+// A fixed block is its own handle, so the receiver's DragQueryFileW reads it as it reads the shell's.
+class RemoteDrop {
+public:
+  RemoteDrop(HANDLE process, const std::vector<std::wstring>& paths);
+  ~RemoteDrop();
+  RemoteDrop(const RemoteDrop&) = delete;
+  RemoteDrop& operator=(const RemoteDrop&) = delete;
+  WPARAM Handle() const { return reinterpret_cast<WPARAM>(m_memory); }
+  // The block stays with the program to its end, for a drop it reads while this one is long gone.
+  void LeaveToTheProgram() { m_memory = nullptr; }
+
+private:
+  HANDLE m_process;
+  void* m_memory = nullptr;
+};
+
 }  // namespace uitest
 
 #endif

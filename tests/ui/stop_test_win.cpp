@@ -27,19 +27,7 @@ const std::string kConverting = kTitle + " - 正在转换 ";
 const std::string kListing = kTitle + " - 正在查找 ";
 const std::string kSucceeded = kTitle + " - 文件转换成功！";
 
-// Every entry of a folder, sub-folders included, by name.
-std::vector<std::string> NamesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found{};
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::string name = found.cFileName;
-    if (name != "." && name != "..") names.push_back(name);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-  return names;
-}
+using uitest::NamesIn;
 
 std::string TextOfBook(int i) { return "第" + std::to_string(i) + "本书。" + std::string(500, 'x'); }
 

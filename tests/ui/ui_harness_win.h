@@ -50,6 +50,8 @@ bool IsShown(HWND dialog, int id);
 void SetItemText(HWND dialog, int id, const std::string& utf8);
 // A click as the user makes it: the button is pressed and notifies the dialog.
 void Click(HWND dialog, int id);
+// Every entry of a folder, sub-folders and temporary files included, by name (not . and ..).
+std::vector<std::string> NamesIn(const std::string& folder);
 // Our own UTF-8 text as a byte string in this process's code page (paths, members), and back.
 std::string Ansi(const std::string& utf8);
 std::string Utf8Of(const std::string& ansi);

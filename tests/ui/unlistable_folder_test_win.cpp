@@ -52,18 +52,7 @@ protected:
     Click(hwnd, IDOK);
     EXPECT_TRUE(uitest::PumpUntil([this] { return !dlg->IsRunning(); }));
   }
-  std::vector<std::string> TextsInOut() const {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA((out + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-      const std::string name = found.cFileName;
-      if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
-  }
+  std::vector<std::string> TextsInOut() const { return uitest::NamesIn(out); }
 
   std::string out = dir / "out";
 };
