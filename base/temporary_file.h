@@ -21,6 +21,16 @@ std::uint64_t NextSalt();
 // file is this user's alone (0600) while the text is written: its final mode comes with TakeOverTarget.
 std::FILE* CreateNew(const std::string& path, int& error);
 bool AlreadyExists(int error);
+// An unnamed file in folder (O_TMPFILE on Linux), this user's alone (0600), that vanishes with the
+// process unless LinkUnnamed gives it a name: nothing for an interrupt to remove, and creating it
+// takes no lock on the folder's entries. Null with error set where the platform or the file system
+// has no such files (or refuses for any other reason): the caller then takes a named file.
+std::FILE* CreateUnnamed(const std::string& folder, int& error);
+// Gives the unnamed file open as stream the name path, which must be free: never follows, replaces
+// or touches what stands there (AlreadyExists(error) then). 0 or the error.
+int LinkUnnamed(std::FILE* stream, const std::string& path);
+// Gives the open file the mode a new text gets (0666 less the umask), through its descriptor.
+void GiveNewFileMode(std::FILE* stream);
 // The error of a name too long for the interrupt cleanup table.
 int NameTooLong();
 // The error of a stream that failed to close (its last writes did not reach the file).

@@ -55,8 +55,11 @@ void ReadUmask() { Umask(); }
 
 std::uint64_t NextSalt() {
   static std::atomic<std::uint64_t> counter{0};
+  // Asked once: it is a system call per temporary file otherwise, and only uniqueness matters here
+  // (a child that forks off keeps the clock and the counter apart, and a taken name is tried again).
+  static const auto pid = static_cast<std::uint64_t>(::getpid());
   const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  return now ^ (static_cast<std::uint64_t>(::getpid()) << 40) ^ (counter.fetch_add(1) << 20);
+  return now ^ (pid << 40) ^ (counter.fetch_add(1) << 20);
 }
 
 std::FILE* CreateNew(const std::string& path, int& error) {
@@ -75,6 +78,53 @@ std::FILE* CreateNew(const std::string& path, int& error) {
 }
 
 bool AlreadyExists(int error) { return error == EEXIST; }
+
+std::FILE* CreateUnnamed(const std::string& folder, int& error) {
+#if defined(__linux__) && defined(O_TMPFILE)
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = errno;  // EOPNOTSUPP, EISDIR or EINVAL where the file system (or kernel) has none
+    return nullptr;
+  }
+  std::FILE* stream = ::fdopen(fd, "wb");
+  if (stream == nullptr) {
+    error = errno;
+    ::close(fd);
+  }
+  return stream;
+#else
+  (void)folder;
+  error = EOPNOTSUPP;
+  return nullptr;
+#endif
+}
+
+int LinkUnnamed(std::FILE* stream, const std::string& path) {
+#if defined(__linux__) && defined(O_TMPFILE)
+  // Linking the descriptor itself needs CAP_DAC_READ_SEARCH; without it the system says ENOENT, and
+  // the descriptor's entry in /proc, followed, links the same file. Which of the two works is asked
+  // once: it does not change while the process lives.
+  static std::atomic<bool> byDescriptor{true};
+  const int fd = ::fileno(stream);
+  if (byDescriptor.load(std::memory_order_relaxed)) {
+    if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT) return errno;
+  }
+  char proc[40];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  if (::linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    byDescriptor.store(false, std::memory_order_relaxed);
+    return 0;
+  }
+  return errno;
+#else
+  (void)stream;
+  (void)path;
+  return EOPNOTSUPP;
+#endif
+}
+
+void GiveNewFileMode(std::FILE* stream) { ::fchmod(::fileno(stream), 0666 & ~Umask()); }
 int NameTooLong() { return ENAMETOOLONG; }
 int CloseFailure() { return errno != 0 ? errno : EIO; }
 int NoStream() { return EBADF; }

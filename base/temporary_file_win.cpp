@@ -50,6 +50,14 @@ std::uint64_t NextSalt() {
          (counter.fetch_add(1) << 20);
 }
 
+// Windows has no unnamed file that can be given a name later: texts always take the named way.
+std::FILE* CreateUnnamed(const std::string&, int& error) {
+  error = ERROR_NOT_SUPPORTED;
+  return nullptr;
+}
+int LinkUnnamed(std::FILE*, const std::string&) { return ERROR_NOT_SUPPORTED; }
+void GiveNewFileMode(std::FILE*) {}
+
 std::FILE* CreateNew(const std::string& path, int& error) {
   // FILE_SHARE_DELETE lets the control handler remove the file while a worker still writes it.
   const std::wstring callPath = FileCallPath(path);

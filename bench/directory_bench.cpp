@@ -52,7 +52,7 @@ double Job(const std::string& books, const fs::path& out) {
   FreshFolder(out);
   CountingSink sink;
   Stopwatch watch;
-  sink.job = DirectoryJob(ListFilesBelow(books, sink), out.string());
+  sink.job = DirectoryJob(ListFilesBelow(books, sink).files, out.string());
   const int rc = BookRun(DesktopRunOptions(), sink).Run(sink.job.books).firstFailure;
   const double seconds = watch.Seconds();
   if (rc != 0 || sink.count != 0) throw std::runtime_error("the directory job failed: " + sink.last);
@@ -118,7 +118,7 @@ std::vector<DirectoryPoint> RunDirectory(const BenchOptions& options, const Text
   for (std::size_t count : options.folderCounts) {
     const std::string books = EnsureSmallBookFolder(options.workFolder, corpus, count, kSmallBookText);
     RunObserver nobody;
-    const std::vector<std::string> listed = ListFilesBelow(books, nobody);
+    const std::vector<std::string> listed = ListFilesBelow(books, nobody).files;
     std::vector<PackedBlocks> packed;
     for (const auto& book : listed) packed.push_back(LoadPackedBlocks(book));
     std::vector<double> job, inflate, inflateLd, fileOps;

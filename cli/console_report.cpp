@@ -1,7 +1,5 @@
 #include "cli/console_report.h"
 
-#include <algorithm>
-
 #include "base/file_system.h"
 #include "base/path_rules.h"
 #include "cli/failure_reason.h"
@@ -205,7 +203,12 @@ void ConsoleReport::Finish(std::size_t total, const RunSummary& run, const std::
       break;
   }
   if (!why.empty()) {
-    if (notTried > 0) why += "; " + count(notTried, "book", "books") + " not tried, from " + EscapeName(firstNotTried) + " on";
+    if (notTried > 0) {
+      why += "; " + count(notTried, "book", "books") + " not tried, from " + EscapeName(firstNotTried) + " on";
+      // Workers spread over folders may have taken books after it before the run stopped.
+      if (run.triedAfterFirstNotTried > 0)
+        why += " (" + std::to_string(run.triedAfterFirstNotTried) + " after it were tried before the stop)";
+    }
     std::fprintf(err_, "pagewisp-cli: %s\n", why.c_str());
   }
   if (settings_.verbosity == Verbosity::Quiet) {

@@ -32,6 +32,7 @@ RunOptions RunOptionsOf(const CliOptions& options, std::FILE* out) {
   }
   run.stop = options.failFast ? StopPolicy::AtFirstFailure : StopPolicy::GoOn;
   run.workers = options.jobs;
+  run.spreadOverFolders = true;
   run.cleanUpOnInterrupt = true;
   run.programName = "pagewisp-cli";
   return run;
@@ -103,7 +104,8 @@ int RunConversion(CliOptions options, std::FILE* out, std::FILE* err, bool outCl
   } else if (started < total && summary.stopRequested) {
     cause = StopCause::StopRequest;
   }
-  report.Finish(total, summary, started < total ? plan.books[started].source : std::string(), cause);
+  const std::size_t firstNotTried = summary.firstNotTried;
+  report.Finish(total, summary, firstNotTried < total ? plan.books[firstNotTried].source : std::string(), cause);
   return report.AnyFailure() ? kExitFailed : kExitOk;
 }
 

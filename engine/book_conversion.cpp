@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "engine/block_sink.h"
 #include "engine/byte_buffer.h"
@@ -67,7 +68,8 @@ void LookAtFileStart(std::FILE* source, const Ebk2Header& header, ConvertDetails
 bool IsTheBook(std::FILE* source, const ConvertTarget& target) {
   using engine_detail::IsSameFile;
   if (target.path && IsSameFile(source, target.path)) return true;
-  if (!target.path && target.stream && engine_detail::IsSameOpenFile(source, target.stream)) return true;
+  if (!target.path && target.stream && !target.streamIsNew && engine_detail::IsSameOpenFile(source, target.stream))
+    return true;
   return target.finalPath && IsSameFile(source, target.finalPath);
 }
 
@@ -181,7 +183,9 @@ void Recheck(std::FILE* source, const engine_detail::FileStamp& before, ConvertD
 void ConvertCheckingForChange(const char* sourcePath, const ConvertTarget& target, const ConvertOptions& options,
                              ConvertDetails& details) {
   engine_detail::SourceOpenFailure opening;
-  SourceStream source(engine_detail::OpenRegularFileForReading(sourcePath, &opening));
+  // Taken before the first read, from what opening asked anyway, and compared after the last.
+  std::optional<engine_detail::FileStamp> before;
+  SourceStream source(engine_detail::OpenRegularFileForReading(sourcePath, &opening, &before));
   if (!source) {
     Fail(details, CONVERT_ERR_OPEN_SOURCE, ConvertStep::OpenSource,
          opening.notRegularFile ? ConvertFault::NotRegularFile : ConvertFault::SystemError, opening.systemError);
@@ -189,11 +193,8 @@ void ConvertCheckingForChange(const char* sourcePath, const ConvertTarget& targe
   }
   // Every read is one whole piece into its own buffer, so a stream buffer would only add a copy.
   std::setvbuf(source.get(), nullptr, _IONBF, 0);
-  // Taken before the first read and compared after the last.
-  engine_detail::FileStamp before;
-  const bool stamped = engine_detail::StampOf(source.get(), &before);
   ConvertOpened(source, target, options, details);
-  if (stamped) Recheck(source.get(), before, details);
+  if (before) Recheck(source.get(), *before, details);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ struct ConvertTarget {
   // Written to and flushed, never closed (standard output, a temporary file the caller made).
   // Used when path is null.
   std::FILE* stream = nullptr;
+  // The stream is a file its caller has just created (a temporary file), so it cannot be the book.
+  bool streamIsNew = false;
   // Where the text will finally stand when path or stream is a temporary file: a book found there
   // is refused as SameFile, as it is at path. Optional.
   const char* finalPath = nullptr;

@@ -42,7 +42,11 @@ ConvertResult MapZlibResult(int rc) {
 
 // A hostile size field can ask for gigabytes; when the file cannot hold that many bytes from
 // here the read is bound to come up short, so it fails as a short read without the allocation.
+// A length that any block may have is taken without asking: its short read tells the same, and
+// asking the file's size is a system call for every small book.
 bool FileHolds(std::FILE* source, std::uint64_t position, std::uint64_t length) {
+  constexpr std::uint64_t kTakenWithoutAsking = 1 << 20;
+  if (length <= kTakenWithoutAsking) return true;
   std::int64_t size = engine_detail::RegularFileSize(source);
   return size < 0 || position + length <= static_cast<std::uint64_t>(size);
 }
@@ -155,9 +159,14 @@ ConvertResult ReadPackedBlock(std::FILE* source, const Ebk2Header& header, const
       std::uint64_t{EBK2_HEADER_SIZE} + header.indexPackedSize + std::uint64_t{entry.offset};
   if (!FileHolds(source, position, entry.packedSize)) return Fail(CONVERT_ERR_READ, failure, ConvertFault::FileEndsEarly);
   if (!packed.Reserve(entry.packedSize)) return Fail(CONVERT_ERR_MEMORY, failure, ConvertFault::OutOfMemory);
-  if (!Seek(source, position)) return SeekFailed(failure);
-  if (!ReadWhole(source, packed.data(), entry.packedSize)) return ReadFailed(source, failure);
-  return CONVERT_OK;
+  // One call where the platform reads at a position: a seek and a read for each block otherwise.
+  engine_detail::ClearSystemError();
+  switch (engine_detail::ReadAt(source, position, packed.data(), entry.packedSize)) {
+    case engine_detail::ReadAtResult::Whole: return CONVERT_OK;
+    case engine_detail::ReadAtResult::FileEnded: return Fail(CONVERT_ERR_READ, failure, ConvertFault::FileEndsEarly);
+    case engine_detail::ReadAtResult::SystemError: break;
+  }
+  return Fail(CONVERT_ERR_READ, failure, ConvertFault::SystemError, engine_detail::LastSystemError());
 }
 
 ConvertResult InflatePackedBlock(Inflater& inflater, const unsigned char* packed, std::size_t packedSize,

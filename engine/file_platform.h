@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 namespace engine_detail {
 
@@ -14,10 +15,6 @@ struct SourceOpenFailure {
   int systemError = 0;          // the system refused: errno, or the Windows error code
 };
 
-// Opens path for binary reading, like fopen(path, "rb"), but refuses at once whatever is not a
-// regular file, and never waits on it: a FIFO without a writer, a terminal, a named pipe or a
-// device would otherwise hold the conversion in its first read.
-std::FILE* OpenRegularFileForReading(const char* path, SourceOpenFailure* failure) noexcept;
 
 // Forgets the last system error, so that LastSystemError tells what the next call did.
 void ClearSystemError() noexcept;
@@ -36,6 +33,14 @@ std::size_t WriteBoth(std::FILE* stream, const unsigned char* first, std::size_t
 // Positions the stream at a 64-bit offset from the start of the file.
 bool SeekFromStart(std::FILE* stream, std::uint64_t position) noexcept;
 
+// What ReadAt found.
+enum class ReadAtResult { Whole, FileEnded, SystemError };
+
+// Reads length bytes at position of the open file into `into`: without moving the stream where the
+// platform reads at a position in one call (pread), else by seeking first. With SystemError,
+// LastSystemError tells why.
+ReadAtResult ReadAt(std::FILE* stream, std::uint64_t position, unsigned char* into, std::size_t length) noexcept;
+
 // The size of the open file, or -1 when it is no regular file or cannot be asked.
 std::int64_t RegularFileSize(std::FILE* stream) noexcept;
 
@@ -50,6 +55,13 @@ struct FileStamp {
 
 // False when the platform will not tell.
 bool StampOf(std::FILE* stream, FileStamp* stamp) noexcept;
+
+// Opens path for binary reading, like fopen(path, "rb"), but refuses at once whatever is not a
+// regular file, and never waits on it: a FIFO without a writer, a terminal, a named pipe or a
+// device would otherwise hold the conversion in its first read. With stamp, the opened file's
+// StampOf goes there (left empty when the platform will not tell), from what opening asked anyway.
+std::FILE* OpenRegularFileForReading(const char* path, SourceOpenFailure* failure,
+                                     std::optional<FileStamp>* stamp = nullptr) noexcept;
 
 // True when path names an existing file that is the very file open as stream, however the
 // path is spelled (another relative form, a link, another case).

@@ -21,9 +21,15 @@ std::FILE* Refuse(SourceOpenFailure* failure, int fd, int error) {
   return nullptr;
 }
 
+FileStamp StampOfInfo(const struct stat& info) {
+  return {static_cast<std::int64_t>(info.st_size),
+          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 }  // namespace
 
-std::FILE* OpenRegularFileForReading(const char* path, SourceOpenFailure* failure) noexcept {
+std::FILE* OpenRegularFileForReading(const char* path, SourceOpenFailure* failure,
+                                     std::optional<FileStamp>* stamp) noexcept {
   *failure = {};
   struct stat info {};
   // Looked at before opening as well: opening a FIFO releases a writer that waits for a reader,
@@ -34,10 +40,14 @@ std::FILE* OpenRegularFileForReading(const char* path, SourceOpenFailure* failur
   if (fd < 0) return Refuse(failure, -1, errno);
   if (fstat(fd, &info) != 0) return Refuse(failure, fd, errno);
   if (!S_ISREG(info.st_mode)) return Refuse(failure, fd, 0);
+#ifndef __linux__
+  // Linux reads a regular file alike with O_NONBLOCK or without; elsewhere it may not, so it goes.
   const int flags = fcntl(fd, F_GETFL);
   if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) return Refuse(failure, fd, errno);
+#endif
   std::FILE* stream = fdopen(fd, "rb");
   if (!stream) return Refuse(failure, fd, errno);
+  if (stamp != nullptr) *stamp = StampOfInfo(info);
   return stream;
 }
 
@@ -84,6 +94,22 @@ bool SeekFromStart(std::FILE* stream, std::uint64_t position) noexcept {
   return fseeko(stream, static_cast<off_t>(position), SEEK_SET) == 0;
 }
 
+ReadAtResult ReadAt(std::FILE* stream, std::uint64_t position, unsigned char* into, std::size_t length) noexcept {
+  // The engine's streams are unbuffered, so reading past the stream leaves nothing of it stale.
+  const int fd = fileno(stream);
+  while (length > 0) {
+    if (position > static_cast<std::uint64_t>(INT64_MAX)) return ReadAtResult::FileEnded;
+    const ssize_t got = pread(fd, into, length, static_cast<off_t>(position));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return ReadAtResult::SystemError;
+    if (got == 0) return ReadAtResult::FileEnded;
+    into += got;
+    position += static_cast<std::uint64_t>(got);
+    length -= static_cast<std::size_t>(got);
+  }
+  return ReadAtResult::Whole;
+}
+
 std::int64_t RegularFileSize(std::FILE* stream) noexcept {
   struct stat info {};
   if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
@@ -93,8 +119,7 @@ std::int64_t RegularFileSize(std::FILE* stream) noexcept {
 bool StampOf(std::FILE* stream, FileStamp* stamp) noexcept {
   struct stat info {};
   if (fstat(fileno(stream), &info) != 0) return false;
-  stamp->size = static_cast<std::int64_t>(info.st_size);
-  stamp->modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  *stamp = StampOfInfo(info);
   return true;
 }
 

@@ -44,7 +44,8 @@ std::FILE* Refuse(SourceOpenFailure* failure, DWORD error) {
 
 }  // namespace
 
-std::FILE* OpenRegularFileForReading(const char* path, SourceOpenFailure* failure) noexcept {
+std::FILE* OpenRegularFileForReading(const char* path, SourceOpenFailure* failure,
+                                     std::optional<FileStamp>* stamp) noexcept {
   *failure = {};
   std::wstring callPath;
   try {
@@ -91,6 +92,7 @@ std::FILE* OpenRegularFileForReading(const char* path, SourceOpenFailure* failur
     _close(fd);
     return Refuse(failure, ERROR_TOO_MANY_OPEN_FILES);
   }
+  if (FileStamp taken; stamp != nullptr && StampOf(stream, &taken)) *stamp = taken;
   return stream;
 }
 
@@ -119,6 +121,13 @@ std::size_t WriteBoth(std::FILE* stream, const unsigned char* first, std::size_t
 bool SeekFromStart(std::FILE* stream, std::uint64_t position) noexcept {
   if (position > static_cast<std::uint64_t>(INT64_MAX)) return false;
   return _fseeki64(stream, static_cast<__int64>(position), SEEK_SET) == 0;
+}
+
+ReadAtResult ReadAt(std::FILE* stream, std::uint64_t position, unsigned char* into, std::size_t length) noexcept {
+  ClearSystemError();
+  if (!SeekFromStart(stream, position)) return ReadAtResult::SystemError;
+  if (length == 0 || std::fread(into, 1, length, stream) == length) return ReadAtResult::Whole;
+  return std::ferror(stream) ? ReadAtResult::SystemError : ReadAtResult::FileEnded;
 }
 
 std::int64_t RegularFileSize(std::FILE* stream) noexcept {

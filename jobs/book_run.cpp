@@ -5,8 +5,11 @@
 #include <functional>
 #include <new>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
+#include "base/path_rules.h"
 #include "jobs/interrupt_cleanup.h"
 #include "jobs/ordered_runner.h"
 #include "jobs/placement_turns.h"
@@ -40,6 +43,16 @@ public:
   ShownToInterrupt& operator=(const ShownToInterrupt&) = delete;
 };
 
+// One lane per folder that texts go into, as spelled: two spellings of one folder only spread less.
+std::vector<std::size_t> FolderLanes(const std::vector<RunBook>& books) {
+  std::unordered_map<std::string, std::size_t> lanes;
+  std::vector<std::size_t> laneOf;
+  laneOf.reserve(books.size());
+  for (const RunBook& book : books)
+    laneOf.push_back(lanes.try_emplace(ParentFolder(book.target), lanes.size()).first->second);
+  return laneOf;
+}
+
 }  // namespace
 
 BookRun::BookRun(RunOptions options, RunObserver& observer) : options_(std::move(options)), observer_(observer) {}
@@ -52,7 +65,7 @@ RunSummary BookRun::Run(std::vector<RunBook>& books) {
   if (!books.empty() && books.size() < options_.workers)
     settings.blockWorkers = std::max<unsigned>(settings.blockWorkers, options_.workers / static_cast<unsigned>(books.size()));
   const bool writesFiles = settings.WritesFiles();
-  if (writesFiles && options_.distinctTargets) AssignTargets(books);
+  if (writesFiles && options_.distinctTargets) AssignTargets(books, options_.workers);
   InPlaceLines inPlaceLines(options_.cleanUpOnInterrupt ? books.size() : 0);
   std::optional<ShownToInterrupt> shown;
   if (options_.cleanUpOnInterrupt) {
@@ -62,13 +75,18 @@ RunSummary BookRun::Run(std::vector<RunBook>& books) {
   // Each book in flight holds a slot of the interrupt cleanup table.
   const unsigned workers = std::min(options_.workers, static_cast<unsigned>(kTemporarySlots));
   const std::size_t total = books.size();
+  std::vector<char> tried(total, 0);  // each entry written by the one worker of its book
   std::optional<PlacementTurns> turns;
   if (options_.placeInOrder) turns.emplace(total);
   // A failure known anywhere, in placeInOrder: no book starts after it, even while the failing book
   // still waits for its turn to keep its text.
   std::atomic<bool> failureKnown{false};
   OrderedTasks<BookOutcome> tasks;
+  // A book waiting for its turn must never hold a worker that an earlier book needs: in order then.
+  if (writesFiles && options_.spreadOverFolders && !options_.placeInOrder && workers > 1)
+    tasks.lanes = FolderLanes(books);
   tasks.work = [&](std::size_t i) {
+    tried[i] = 1;
     CountStartedBook();
     Judgement judgement(turns ? &*turns : nullptr, i);
     BookOutcome outcome;
@@ -129,6 +147,9 @@ RunSummary BookRun::Run(std::vector<RunBook>& books) {
   };
   tasks.mayStart = [&] { return !failureKnown.load() && !observer_.StopRequested(); };
   summary.started = RunInOrder(total, workers, tasks);
+  const auto firstNotTried = std::find(tried.begin(), tried.end(), 0);
+  summary.firstNotTried = static_cast<std::size_t>(firstNotTried - tried.begin());
+  summary.triedAfterFirstNotTried = static_cast<std::size_t>(std::count(firstNotTried, tried.end(), 1));
   summary.stopRequested = observer_.StopRequested();
   return summary;
 }

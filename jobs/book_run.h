@@ -23,6 +23,12 @@ struct RunOptions {
   BookTaskSettings book;
   StopPolicy stop = StopPolicy::GoOn;
   unsigned workers = 1;  // books converted at once; 1 converts on the calling thread
+  // Workers take books of different target folders at once where the books allow it, since the
+  // system changes one folder's entries one at a time (OrderedTasks::lanes): a book may then start
+  // before an earlier one, while delivery, the counts and the stop rules stay in the books' order.
+  // Off, books start in their order, so no book is under way before every earlier one has started.
+  // Not with placeInOrder, whose books wait for their turn: they start in order.
+  bool spreadOverFolders = false;
   // With any number of workers, the run ends exactly as one book at a time with AtFirstFailure would:
   // a book's text goes in place only once every book before it succeeded (PlacementTurns), no book
   // starts once one failed, and the observer hears of no book after the first failure in order.
@@ -69,7 +75,11 @@ public:
 
 // What both front ends read of a run once it ended; neither counts it again.
 struct RunSummary {
-  std::size_t started = 0;                  // books 0 to started - 1 were tried, the rest never
+  std::size_t started = 0;  // books tried; in the books' order (no spreading) books 0 to started - 1
+  // The first book never tried (the number of books when every one was); with spreading, books
+  // after it may have been tried before the run stopped.
+  std::size_t firstNotTried = 0;
+  std::size_t triedAfterFirstNotTried = 0;  // with spreading: books after it tried all the same
   std::size_t failures = 0;                 // books that failed (a salvaged book too)
   ConvertResult firstFailure = CONVERT_OK;  // the code of the first failed book in the books' order
   bool stopRequested = false;               // the observer asked for a stop

@@ -1,6 +1,7 @@
 #include "jobs/book_selection.h"
 
 #include <cctype>
+#include <utility>
 
 #include "base/file_identity.h"
 #include "base/file_system.h"
@@ -52,7 +53,7 @@ public:
       Take(path);
     }
   }
-  bool Stopped() override { return observer_ != nullptr && observer_->StopRequested(); }
+  bool Stopped() override { return ended_ || (observer_ != nullptr && observer_->StopRequested()); }
   // The books it holds are said without -v: a user who put them there expects them converted.
   void OnPassedOverFolder(const std::string& folder) override {
     selection_.passedOver.push_back({PassedOverEntry::Kind::OutputFolder, folder, 0, BooksBelow(folder, rules_.followLinks)});
@@ -60,12 +61,14 @@ public:
   void OnUnreachableName(const std::string& path, bool folder) override {
     if (folder) {
       selection_.passedOver.push_back({PassedOverEntry::Kind::UnreachableFolder, path, 0});
+      ended_ = rules_.endAtUnlistableFolder;
     } else {
       OnFile(path);
     }
   }
   void OnUnlistableFolder(const std::string& folder, int systemError) override {
     selection_.passedOver.push_back({PassedOverEntry::Kind::UnlistableFolder, folder, systemError});
+    ended_ = rules_.endAtUnlistableFolder;
   }
   void OnOtherEntry(const std::string& path) override {
     if (rules_.takeEverything) return Take(path);
@@ -81,6 +84,7 @@ private:
   const SelectionRules& rules_;
   RunObserver* observer_;
   Selection& selection_;
+  bool ended_ = false;  // a folder could not be listed, and the rules end the listing there
 };
 
 }  // namespace
@@ -100,10 +104,19 @@ Selection SelectBooks(const std::string& folder, const SelectionRules& rules, Ru
   return selection;
 }
 
-std::vector<std::string> ListFilesBelow(const std::string& folder, RunObserver& observer) {
+FolderListing ListFilesBelow(const std::string& folder, RunObserver& observer) {
   SelectionRules rules;
   rules.followLinks = true;
   rules.sortByName = false;
   rules.takeEverything = true;
-  return SelectBooks(folder, rules, &observer).books;
+  rules.endAtUnlistableFolder = true;
+  Selection selection = SelectBooks(folder, rules, &observer);
+  FolderListing listing{std::move(selection.books), {}};
+  for (PassedOverEntry& entry : selection.passedOver) {
+    if (entry.kind == PassedOverEntry::Kind::UnlistableFolder || entry.kind == PassedOverEntry::Kind::UnreachableFolder) {
+      listing.unlistableFolder = std::move(entry.path);
+      break;
+    }
+  }
+  return listing;
 }

@@ -45,14 +45,26 @@ struct SelectionRules {
   bool takeEverything = false;
   // A folder below the walked one that is not walked (the run's own texts); empty: none.
   std::string outputFolder;
+  // The first folder that cannot be listed (or, on Windows, opened by its name) ends the listing
+  // there, the walked folder itself included; else the listing goes on past it.
+  bool endAtUnlistableFolder = false;
 };
 
 // The books of the tree below folder, depth-first, by rules. observer, when given, hears Listed with
 // the count of books taken so far, and a StopRequested ends the listing at its next entry.
 Selection SelectBooks(const std::string& folder, const SelectionRules& rules, RunObserver* observer = nullptr);
 
+struct FolderListing {
+  std::vector<std::string> files;  // in listing order, up to where the listing ended
+  // The folder that could not be listed, by its full path, where the listing ended; empty when the
+  // whole tree was listed (or a stop ended it).
+  std::string unlistableFolder;
+};
+
 // The desktop's listing: every file below folder, at any depth, in the platform's order, links to
-// folders followed, but the temporary files of runs; a folder that cannot be listed contributes nothing.
-std::vector<std::string> ListFilesBelow(const std::string& folder, RunObserver& observer);
+// folders followed, but the temporary files of runs. A folder that cannot be listed ends it, since
+// its books cannot be known: the directory job fails there (EndDirectoryRun), after the files listed
+// before it.
+FolderListing ListFilesBelow(const std::string& folder, RunObserver& observer);
 
 #endif

@@ -102,11 +102,16 @@ BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings, c
     // A device or a FIFO the user named as the target (-o /dev/null) is written to as it is.
     target.path = book.target.c_str();
   } else if (toFile) {
-    temporary.emplace(book.target);
+    const bool free = entry.kind == PathKind::Missing;
+    temporary.emplace(book.target, free && settings.unnamedWhereFree ? TemporaryKind::UnnamedWhereFree
+                                                                      : TemporaryKind::Named);
     if (temporary->cleanupTableFull()) return Refused({}, TargetRefusal::CleanupTableFull);
     if (temporary->error() != 0) return TargetFailure({}, ConvertStep::CreateTarget, temporary->error());
     target.stream = temporary->stream();
-    target.finalPath = book.target.c_str();
+    target.streamIsNew = true;
+    // Where nothing stood at the name no book of the run stands there; a file that came since is
+    // never replaced by the unnamed file's link, and the named file's commit looks again.
+    if (!free) target.finalPath = book.target.c_str();
   }
 
   ConvertOptions options;

@@ -39,6 +39,9 @@ struct BookTaskSettings {
   // Without it a failed book leaves nothing.
   bool keepFailedTextWhereNew = false;
   unsigned blockWorkers = 1;  // threads inflating one book's blocks (ConvertOptions::blockWorkers)
+  // A text whose name is free is written as an unnamed file and linked in (TemporaryKind). Off, every
+  // text takes a temporary name, as on a file system without unnamed files: for the tests of that way.
+  bool unnamedWhereFree = true;
 
   // Whether the run writes text files at all: not when it only tests, nor onto standard output.
   bool WritesFiles() const { return WritesTextFiles(test, standardOutput != nullptr); }

@@ -18,3 +18,11 @@ DesktopJob DirectoryJob(std::vector<std::string> files, const std::string& targe
   }
   return job;
 }
+
+int EndDirectoryRun(int booksResult, const std::string& unlistableFolder, RunObserver& observer,
+                    const std::function<void(const std::string& utf8Message)>& show) {
+  if (booksResult != 0 || unlistableFolder.empty() || observer.StopRequested()) return booksResult;
+  // The words of a failed book's message: the user is to look at what it names.
+  show(FailureMessage(unlistableFolder));
+  return CONVERT_ERR_OPEN_SOURCE;
+}

@@ -79,8 +79,6 @@ public:
 
 private:
   bool printing_;
-  // The thread's previous signal mask on POSIX, a sigset_t, which needs its alignment.
-  alignas(std::max_align_t) [[maybe_unused]] unsigned char saved_[128] = {};
 };
 
 // The table behind the functions above, for the POSIX and Windows sides of the handler. Everything here

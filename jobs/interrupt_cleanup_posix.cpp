@@ -55,7 +55,20 @@ void WriteToStandardError(const char* text, std::size_t length) {
   EndProcess(signalNumber == SIGINT ? kExitInterrupted : signalNumber == SIGHUP ? kExitHungUp : kExitTerminated);
 }
 
-extern "C" void OnInterruptSignal(int signalNumber) { RemoveTemporaryFilesAndExit(signalNumber); }
+// InterruptHolds alive on this thread, and a signal the handler met while one was: it is taken up as
+// the last of them ends. Deferring it so costs nothing per hold, where blocking the signals for each
+// took two system calls (and small books take several holds each).
+thread_local int t_holds = 0;
+thread_local volatile std::sig_atomic_t t_deferred = 0;
+
+extern "C" void OnInterruptSignal(int signalNumber) {
+  // Run here, the handler would wait for this very thread's step to end.
+  if (t_holds > 0) {
+    t_deferred = signalNumber;
+    return;
+  }
+  RemoveTemporaryFilesAndExit(signalNumber);
+}
 
 sigset_t InterruptSignals() {
   sigset_t set;
@@ -108,18 +121,16 @@ void InstallInterruptCleanup(const char* programName, std::size_t totalBooks) {
   }
 }
 
-static_assert(sizeof(sigset_t) <= 128 && alignof(sigset_t) <= alignof(std::max_align_t),
-              "InterruptHold keeps the signal mask in its own bytes");
-
-// Blocked on this thread, the handler cannot run here and wait for this very step; on another
+// The handler, run on this thread inside a hold, defers its work to the hold's end; on another
 // thread it waits until the step is over.
 InterruptHold::InterruptHold(bool printing) : printing_(printing) {
-  const sigset_t set = InterruptSignals();
-  ::pthread_sigmask(SIG_BLOCK, &set, reinterpret_cast<sigset_t*>(saved_));
+  ++t_holds;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   interrupt_detail::EnterStep(printing_);
 }
 
 InterruptHold::~InterruptHold() {
   interrupt_detail::LeaveStep(printing_);
-  ::pthread_sigmask(SIG_SETMASK, reinterpret_cast<sigset_t*>(saved_), nullptr);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (--t_holds == 0 && t_deferred != 0) RemoveTemporaryFilesAndExit(t_deferred);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/joining_thread.h"
+#include "jobs/lane_chooser.h"
 
 // What RunInOrder does with each numbered task, and when it stops handing out numbers.
 template <class Result>
@@ -29,15 +30,24 @@ struct OrderedTasks {
   std::function<void(std::size_t i, Result&& result)> deliver = [](std::size_t, Result&&) {};
   // On the thread that would take the next number, before it does: false starts no further task.
   std::function<bool()> mayStart = [] { return true; };
+  // Tasks of one lane contend with each other (texts made in one folder, whose entries are changed
+  // one at a time). With a lane for every task, a free worker takes the first task not started whose
+  // lane has none under way, looking no further ahead than kSpreadWindow tasks past the first one
+  // not delivered; when every lane there is busy, the first task not started. Tasks may then start
+  // out of number order, so a task must never wait for a lower one. Empty: in number order.
+  std::vector<std::size_t> lanes;
 };
 
-// tasks.work(i) runs on one of `workers` threads, which take the next number from a shared counter,
-// so at most `workers` tasks are ever under way. finished(count, i) is called each time task i
-// finishes, and deliver(i, result) for i = 0, 1, 2, ... as soon as every task before i was delivered.
-// Once stopsRun(result) is true for a finished task, no new number is handed out (deciding that and
-// taking a number are one step); tasks already under way finish and are delivered. Once mayStart()
-// says false, no new task starts either. Returns how many tasks were started: exactly the numbers
-// below it. An exception thrown by work stops the run the same way; the tasks before it are
+// tasks.work(i) runs on one of `workers` threads, which take the next number from a shared counter
+// (or by lanes, see OrderedTasks::lanes), so at most `workers` tasks are ever under way.
+// finished(count, i) is called each time task i finishes, and deliver(i, result) for i = 0, 1, 2, ...
+// as soon as every task before i was delivered; once the workers have ended, the started tasks past
+// one that never started (taken by lanes ahead of a stop) follow, in number order.
+// Once stopsRun(result) is true for finished task f, no task after f is handed out (deciding that and
+// taking a number are one step), while every task before f still starts (in number order these have
+// all started already); tasks already under way finish and are delivered. Once mayStart() says false,
+// no new task starts at all. Returns how many tasks were started: in number order exactly the numbers
+// below it. An exception thrown by work stops the run as mayStart does; the tasks before it are
 // delivered, and it is rethrown on the calling thread once every worker has ended.
 template <class Result>
 std::size_t RunInOrder(std::size_t count, unsigned workers, const OrderedTasks<Result>& tasks) {
@@ -64,8 +74,12 @@ std::size_t RunInOrder(std::size_t count, unsigned workers, const OrderedTasks<R
   std::condition_variable changed;
   // Under the lock: a number is taken only while no finished task has stopped the run, and a
   // finished task's verdict is made under the same lock, so no task starts once a stop is known.
-  std::size_t next = 0;
-  bool stopping = false;
+  std::size_t next = 0;      // in number order: the next number to take
+  std::size_t started = 0;
+  std::size_t stopAt = count;  // the first task whose outcome stopped the run: none after it starts
+  bool stopping = false;       // no task starts at all
+  std::optional<ordered_runner_detail::LaneChooser> chooser;
+  if (tasks.lanes.size() == count) chooser.emplace(tasks.lanes, workers);
   std::exception_ptr thrown;  // the first exception a task threw; rethrown once every worker is joined
   std::vector<std::optional<Result>> ready(count);
   std::vector<std::size_t> newlyFinished;  // numbers finished since the calling thread last looked
@@ -82,8 +96,15 @@ std::size_t RunInOrder(std::size_t count, unsigned workers, const OrderedTasks<R
     const bool may = mayStart();
     std::lock_guard<std::mutex> lock(mutex);
     if (!may) stopping = true;
-    if (stopping || next >= count) return std::nullopt;
-    return next++;
+    if (stopping) return std::nullopt;
+    std::optional<std::size_t> taken;
+    if (chooser) {
+      taken = chooser->Take(nextToDeliver + kSpreadWindow, stopAt);
+    } else if (next < stopAt) {
+      taken = next++;
+    }
+    if (taken) ++started;
+    return taken;
   };
   auto worker = [&] {
     while (const std::optional<std::size_t> taken = take()) {
@@ -100,7 +121,8 @@ std::size_t RunInOrder(std::size_t count, unsigned workers, const OrderedTasks<R
       }
       std::unique_lock<std::mutex> lock(mutex);
       const bool stop = stopsRun(static_cast<const Result&>(*result));
-      if (stop) stopping = true;
+      if (stop) stopAt = std::min(stopAt, i);
+      if (chooser) chooser->Finished(i);
       ready[i] = std::move(result);
       newlyFinished.push_back(i);
       const auto now = std::chrono::steady_clock::now();
@@ -131,6 +153,16 @@ std::size_t RunInOrder(std::size_t count, unsigned workers, const OrderedTasks<R
       ++nextToDeliver;
     }
     const bool allDone = workersDone == workers && newlyFinished.empty();
+    if (allDone && !thrown) {
+      // Tasks taken out of order ahead of one that never started (the run stopped meanwhile) are
+      // delivered all the same, in number order: their work is done. (After an exception, delivery
+      // ends at the task that threw.)
+      for (std::size_t i = nextToDeliver; i < count; ++i) {
+        if (!ready[i]) continue;
+        deliverable.emplace_back(i, std::move(*ready[i]));
+        ready[i].reset();
+      }
+    }
     // Printing happens unlocked, so workers never wait for the terminal.
     lock.unlock();
     try {
@@ -146,7 +178,6 @@ std::size_t RunInOrder(std::size_t count, unsigned workers, const OrderedTasks<R
     lock.lock();
     if (allDone && newlyFinished.empty()) break;
   }
-  const std::size_t started = next;
   lock.unlock();
   threads.clear();
   if (thrown) std::rethrow_exception(thrown);

@@ -1,13 +1,18 @@
 #include "jobs/run_targets.h"
 
+#include <algorithm>
+#include <atomic>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "base/file_identity.h"
 #include "base/file_system.h"
+#include "base/joining_thread.h"
 #include "base/path_rules.h"
 #include "jobs/distinct_targets.h"
 #include "jobs/name_key.h"
@@ -95,15 +100,51 @@ private:
   std::unordered_set<std::string> names_;
 };
 
+struct Identities {
+  std::vector<std::optional<FileIdentity>> sources;
+  std::vector<std::optional<FileIdentity>> targets;
+};
+
+// Each book's and each text's identity, in pieces taken by up to `workers` threads. Where a thread
+// cannot be had, the calling thread does it all.
+Identities IdentifyAll(const std::vector<RunBook>& books, unsigned workers) {
+  Identities found;
+  found.sources.resize(books.size());
+  found.targets.resize(books.size());
+  constexpr std::size_t kPiece = 256;
+  std::atomic<std::size_t> next{0};
+  const auto work = [&]() noexcept {
+    for (std::size_t begin; (begin = next.fetch_add(kPiece)) < books.size();) {
+      for (std::size_t i = begin; i < std::min(books.size(), begin + kPiece); ++i) {
+        try {
+          found.sources[i] = IdentifyFile(books[i].source);
+          found.targets[i] = IdentifyFile(books[i].target);
+        } catch (...) {
+          // Unknown (no memory for the name), as for a file that cannot be looked at: compared by spelling.
+        }
+      }
+    }
+  };
+  {
+    std::vector<JoiningThread> helpers;
+    const std::size_t wanted = std::min<std::size_t>(workers, (books.size() + kPiece - 1) / kPiece);
+    try {
+      for (std::size_t w = 1; w < wanted; ++w) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+    }
+    work();
+  }
+  return found;
+}
+
 }  // namespace
 
-void AssignTargets(std::vector<RunBook>& books) {
+void AssignTargets(std::vector<RunBook>& books, unsigned workers) {
   BookFiles bookFiles;
-  std::vector<std::optional<FileIdentity>> sources;
-  sources.reserve(books.size());
-  for (const RunBook& book : books) {
-    sources.push_back(IdentifyFile(book.source));
-    if (sources.back()) bookFiles.insert(*sources.back());
+  Identities identities = IdentifyAll(books, workers);
+  const std::vector<std::optional<FileIdentity>>& sources = identities.sources;
+  for (const std::optional<FileIdentity>& source : sources) {
+    if (source) bookFiles.insert(*source);
   }
   FolderKeys folders;
   RunFolders runFolders(books, folders);
@@ -112,7 +153,7 @@ void AssignTargets(std::vector<RunBook>& books) {
   for (std::size_t i = 0; i < books.size(); ++i) {
     FiledTarget target{books[i].target, folders.KeyOf(FolderOf(books[i].target)), false};
     if (!bookFiles.empty()) {
-      const std::optional<FileIdentity> identity = IdentifyFile(books[i].target);
+      const std::optional<FileIdentity>& identity = identities.targets[i];
       target.isABook = identity && bookFiles.count(*identity) != 0 && identity != sources[i];
     }
     target.isARunFolder = runFolders.Holds(books[i].target);

@@ -13,6 +13,8 @@
 // A target that is another book of the run, under any name, is never written: that book's target gets
 // a number too, as does a target that names a folder the run writes texts into (or one above it). A book whose target is itself keeps it (and is refused when converted). Sets each
 // book's nameContested. Deterministic: the same books give the same names, however many run at once.
-void AssignTargets(std::vector<RunBook>& books);
+// The files are looked at on up to `workers` threads: one look for each book and each text, which for
+// many small books is most of what the run does before its first book.
+void AssignTargets(std::vector<RunBook>& books, unsigned workers = 1);
 
 #endif

@@ -47,7 +47,27 @@ bool HasTemporaryNameForm(std::string_view fileName) {
   return fileName[fileName.size() - kEnd.size() - kLetters - 1] == '.';
 }
 
-TemporaryTarget::TemporaryTarget(std::string target) : target_(std::move(target)) {
+TemporaryTarget::TemporaryTarget(std::string target, TemporaryKind kind) : target_(std::move(target)) {
+  if (kind == TemporaryKind::UnnamedWhereFree) {
+    int error = 0;
+    stream_ = temporary_file::CreateUnnamed(ParentFolder(target_), error);
+    // Whatever kept it from being made (no such files here, or a reason the named file meets too),
+    // the named file is made instead and tells its own error.
+    if (stream_ != nullptr) {
+      unnamed_ = true;
+      Buffer();
+      return;
+    }
+  }
+  if (CreateNamed()) Buffer();
+}
+
+void TemporaryTarget::Buffer() {
+  buffer_ = std::make_unique<char[]>(kBufferSize);
+  std::setvbuf(stream_, buffer_.get(), _IOFBF, kBufferSize);
+}
+
+bool TemporaryTarget::CreateNamed() {
   for (int attempt = 0; attempt < 100; ++attempt) {
     path_ = TemporaryNameFor(target_, temporary_file::NextSalt());
     // Creating and registering is one step for an interrupt: it finds either no file or a registered one.
@@ -57,20 +77,22 @@ TemporaryTarget::TemporaryTarget(std::string target) : target_(std::move(target)
       cleanupTableFull_ = slot_ == kCleanupTableFull;
       error_ = cleanupTableFull_ ? temporary_file::NoStream() : temporary_file::NameTooLong();
       slot_ = -1;
-      return;
+      return false;
     }
     stream_ = temporary_file::CreateNew(path_, error_);
     if (stream_ != nullptr) {
       error_ = 0;
-      return;
+      return true;
     }
     ReleaseTemporaryFile(slot_);
     slot_ = -1;
-    if (!temporary_file::AlreadyExists(error_)) return;
+    if (!temporary_file::AlreadyExists(error_)) return false;
   }
+  return false;
 }
 
 TemporaryTarget::~TemporaryTarget() {
+  // An unnamed file vanishes as it is closed.
   if (stream_ != nullptr) std::fclose(stream_);
   if (slot_ >= 0) {
     InterruptHold hold;
@@ -79,7 +101,66 @@ TemporaryTarget::~TemporaryTarget() {
   }
 }
 
+std::optional<CommitResult> TemporaryTarget::CommitUnnamed(bool sync) {
+  CommitResult result;
+  // The name was free when the text was begun, so the file gets a new text's mode; what stands there
+  // now is never looked at, as the link neither follows nor replaces it.
+  temporary_file::GiveNewFileMode(stream_);
+  const int flushed = sync                        ? temporary_file::FlushToDisk(stream_)
+                      : std::fflush(stream_) == 0 ? 0
+                                                  : temporary_file::CloseFailure();
+  if (flushed != 0) {
+    result.error = flushed;
+    result.closeFailed = true;
+    return result;
+  }
+  {
+    InterruptHold hold;
+    result.error = temporary_file::LinkUnnamed(stream_, target_);
+    if (result.error == 0) {
+      // Its data went out before the link; what closing says can only be the file system's late word.
+      std::FILE* stream = stream_;
+      stream_ = nullptr;
+      unnamed_ = false;
+      if (std::fclose(stream) != 0) {
+        result.error = temporary_file::CloseFailure();
+        result.closeFailed = true;
+        temporary_file::Remove(target_);
+        return result;
+      }
+      committed_ = true;
+      if (sync) result.error = temporary_file::FlushFolderOf(target_);
+      return result;
+    }
+  }
+  if (!temporary_file::AlreadyExists(result.error)) return result;
+  // Someone made the name meanwhile: the text replaces it as a named file would, so it takes a
+  // temporary name first, which an interrupt removes.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path_ = TemporaryNameFor(target_, temporary_file::NextSalt());
+    InterruptHold hold;
+    slot_ = RegisterTemporaryFile(path_.c_str());
+    if (slot_ < 0) {
+      slot_ = -1;
+      result.error = temporary_file::NameTooLong();
+      return result;
+    }
+    result.error = temporary_file::LinkUnnamed(stream_, path_);
+    if (result.error == 0) {
+      unnamed_ = false;
+      return std::nullopt;
+    }
+    ReleaseTemporaryFile(slot_);
+    slot_ = -1;
+    if (!temporary_file::AlreadyExists(result.error)) return result;
+  }
+  return result;
+}
+
 CommitResult TemporaryTarget::Commit(bool sync) {
+  if (unnamed_) {
+    if (std::optional<CommitResult> linked = CommitUnnamed(sync)) return *linked;
+  }
   CommitResult result;
   std::FILE* stream = stream_;
   stream_ = nullptr;

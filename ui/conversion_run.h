@@ -16,6 +16,7 @@
 
 #include "jobs/background_job.h"
 #include "jobs/book_run.h"
+#include "jobs/book_selection.h"
 #include "jobs/desktop_job.h"
 
 // Sent: lParam points to the UTF-8 text (a const std::string) to show; the run waits for the answer.
@@ -50,7 +51,7 @@ public:
   void Start(std::function<int()> work);
 
   // On the run's thread: every file below folder (ListFilesBelow), the count in the caption.
-  std::vector<std::string> ListFiles(const std::string& folder);
+  FolderListing ListFiles(const std::string& folder);
   // On the run's thread: converts the job's books, showing a failed book's message before the run
   // stops (DesktopJob::MessageAfter); returns 0 or the first failure's code.
   int RunJob(DesktopJob job);

@@ -29,7 +29,7 @@ void ConversionRun::Start(std::function<int()> work) {
   });
 }
 
-std::vector<std::string> ConversionRun::ListFiles(const std::string& folder) { return ListFilesBelow(folder, *this); }
+FolderListing ConversionRun::ListFiles(const std::string& folder) { return ListFilesBelow(folder, *this); }
 
 int ConversionRun::RunJob(DesktopJob job) {
   m_job = std::move(job);

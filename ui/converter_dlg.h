@@ -43,8 +43,9 @@ public:
   // code) comes back as WM_RUN_DONE: the status in the caption. ConvertSelectedFiles empties the pick.
   void ConvertSelectedFiles();
   void ConvertDirectory();
-  // On the run's thread, during a run: appends every file below folder, at any depth.
-  void CollectFiles(std::string folder, std::vector<std::string>& files);
+  // On the run's thread, during a run: appends every file below folder, at any depth, up to the first
+  // folder that cannot be listed, which it returns (empty when the whole tree was listed).
+  std::string CollectFiles(std::string folder, std::vector<std::string>& files);
 
   int m_nSelected;
   std::vector<std::string> m_arrSelected;
@@ -98,6 +99,9 @@ private:
   void StartRun(std::function<int()> work);
   void StopRunThenClose();
   void LockInput(bool locked);
+  // The focus on the window itself when the run disabled the control that had it (or the window is
+  // activated during a run), so that Esc stops the run.
+  void KeepKeysDuringRun();
   void ShowProgress();
   // False when timer is not the progress timer.
   bool OnProgressTimer(WPARAM timer);

@@ -35,23 +35,30 @@ void CConverterDlg::ConvertSelectedFiles() {
 void CConverterDlg::ConvertDirectory() {
   // Listed whole on the run's thread before the first conversion, so the caption counts the files
   // found and a stop ends the listing, and text files written into the source tree stay out of this run.
-  StartRun([this, source = m_strSource, target = m_strTarget] {
+  // A folder that cannot be listed fails the run where it was met, once the books before it converted.
+  StartRun([this, window = m_hWnd, source = m_strSource, target = m_strTarget] {
     std::vector<std::string> files;
-    CollectFiles(source, files);
-    return m_run->RunJob(DirectoryJob(std::move(files), target));
+    const std::string unlistable = CollectFiles(source, files);
+    const int result = m_run->RunJob(DirectoryJob(std::move(files), target));
+    return EndDirectoryRun(result, unlistable, *m_run, [window](const std::string& message) {
+      // As a failed book's message: the run waits until the user has read it.
+      SendMessageW(window, WM_RUN_MESSAGE, 0, reinterpret_cast<LPARAM>(&message));
+    });
   });
 }
 
-void CConverterDlg::CollectFiles(std::string folder, std::vector<std::string>& files) {
-  std::vector<std::string> found = m_run->ListFiles(folder);
-  files.insert(files.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+std::string CConverterDlg::CollectFiles(std::string folder, std::vector<std::string>& files) {
+  FolderListing listing = m_run->ListFiles(folder);
+  files.insert(files.end(), std::make_move_iterator(listing.files.begin()), std::make_move_iterator(listing.files.end()));
+  return std::move(listing.unlistableFolder);
 }
 
 void CConverterDlg::StartRun(std::function<int()> work) {
+  // Made whole before it starts: the work reaches it through m_run on the run's thread. Made before
+  // the input is locked, so that the window, a run going, keeps the focus that locking gives it.
+  m_run = std::make_unique<ConversionRun>(m_hWnd);
   LockInput(true);
   m_progressShownAt = GetTickCount() - kProgressInterval;
-  // Made whole before it starts: the work reaches it through m_run on the run's thread.
-  m_run = std::make_unique<ConversionRun>(m_hWnd);
   m_run->Start(std::move(work));
 }
 
@@ -107,6 +114,7 @@ void CConverterDlg::LockInput(bool locked) {
         EnableWindow(control, FALSE);
       }
     }
+    KeepKeysDuringRun();
   } else {
     for (const auto& [control, wasEnabled] : m_lockedControls) EnableWindow(control, wasEnabled);
     m_lockedControls.clear();
@@ -124,4 +132,16 @@ bool CConverterDlg::OnProgressTimer(WPARAM timer) {
   m_progressTimerSet = false;
   ShowProgress();
   return true;
+}
+
+// A control disabled while it has the focus takes the keyboard with it: with no focus, keys reach the
+// window as system keys, which the dialog manager passes by, and Esc would not stop the run. So the
+// window itself holds the focus while its controls are disabled: Esc then comes as IDCANCEL (a stop),
+// Enter as IDOK (refused during a run), and Space clicks nothing. Only a focus that was the window's
+// is moved, so a run never takes the keyboard from another program.
+void CConverterDlg::KeepKeysDuringRun() {
+  HWND focus = GetFocus();
+  if (focus && IsWindowEnabled(focus)) return;  // 退出 still has it, or the window: Esc works there
+  if (focus ? IsChild(m_hWnd, focus) == FALSE : GetActiveWindow() != m_hWnd) return;
+  SetFocus(m_hWnd);
 }

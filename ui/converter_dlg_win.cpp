@@ -75,6 +75,14 @@ bool CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     case WM_RUN_DONE:
       OnRunDone(static_cast<int>(wParam));
       return true;
+    case WM_SETFOCUS:
+      // During a run the window keeps the keyboard itself rather than give it back to a control
+      // that the run disabled (or to 退出, which Space would click).
+      return m_run != nullptr;
+    case WM_ACTIVATE:
+      if (!m_run || LOWORD(wParam) == WA_INACTIVE) return false;
+      KeepKeysDuringRun();
+      return true;
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wParam));
       return true;

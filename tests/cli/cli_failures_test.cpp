@@ -237,6 +237,51 @@ TEST_F(GoOnOrStop, FailFastWithSeveralJobsNeverTriesABookAfterTheFailureWasSeenI
   EXPECT_EQ(LastLine(run.err), std::to_string(converted) + " converted, 0 skipped, 1 failed");
 }
 
+// Workers spread over the folders texts go into, so books after a failing one in other folders may
+// be under way or done before it fails. Every book before the failure is still tried, every book
+// done is reported, in the books' order, and the closing line counts exactly what was not tried.
+TEST_F(GoOnOrStop, FailFastOverManyFoldersTriesEveryBookBeforeTheFailureAndCountsWhatWasNot) {
+  std::vector<std::string> books;  // in the run's order: folders, then names, sorted
+  for (int folder = 10; folder < 22; ++folder) {
+    const std::string dir = Join(InDir("lib"), std::string("f").append(std::to_string(folder)));
+    for (int b = 10; b < 18; ++b) books.push_back(WriteBook(Join(dir, std::string("b").append(std::to_string(b)).append(".ebk")), "甲"));
+  }
+  const std::size_t failing = 3;
+  WriteBytes(books[failing], CorruptBook());
+  for (const char* jobs : {"4", "15"}) {
+    SCOPED_TRACE(std::string("-j ") + jobs);
+    for (const std::string& book : books) std::remove(MakeTextFileName(book).c_str());
+
+    const auto run = Run({"-r", InDir("lib"), "--fail-fast", "-v", "-j", jobs});
+
+    EXPECT_EQ(run.exitCode, 1);
+    std::vector<std::string> reported;  // "BOOK -> TEXT" lines, as they came
+    for (const std::string& line : Lines(run.err)) {
+      if (const std::size_t arrow = line.find(" -> "); arrow != std::string::npos) reported.push_back(line.substr(0, arrow));
+    }
+    std::vector<std::string> converted;
+    for (std::size_t i = 0; i < books.size(); ++i) {
+      if (i < failing) {
+        EXPECT_TRUE(Exists(MakeTextFileName(books[i]))) << books[i] << " before the failure";
+      }
+      if (Exists(MakeTextFileName(books[i]))) converted.push_back(books[i]);
+    }
+    EXPECT_EQ(reported, converted) << run.err;
+    const std::size_t notTried = books.size() - converted.size() - 1;
+    EXPECT_EQ(LastLine(run.err), std::to_string(converted.size()) + " converted, 0 skipped, 1 failed");
+    if (notTried > 0) {
+      std::size_t first = failing + 1;
+      while (Exists(MakeTextFileName(books[first]))) ++first;
+      std::size_t after = 0;
+      for (std::size_t i = first; i < books.size(); ++i) after += Exists(MakeTextFileName(books[i])) ? 1 : 0;
+      std::string expected = "pagewisp-cli: stopped after the first failure (--fail-fast); ";
+      expected.append(std::to_string(notTried)).append(" books not tried, from ").append(books[first]).append(" on");
+      if (after > 0) expected.append(" (").append(std::to_string(after)).append(" after it were tried before the stop)");
+      EXPECT_NE(run.err.find(expected + "\n"), std::string::npos) << run.err;
+    }
+  }
+}
+
 TEST_F(GoOnOrStop, QuietPrintsTheErrorLinesAlone) {
   std::vector<std::string> args = books_;
   args.push_back("-q");

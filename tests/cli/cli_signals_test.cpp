@@ -1,6 +1,7 @@
 // Ctrl-C, SIGTERM, SIGHUP and SIGPIPE in the middle of a run: the exit status says which, no
 // temporary file stays, every text that exists is whole, and one line says how far the run got.
 #include "tests/cli/cli_fixture.h"
+#include "jobs/temporary_target.h"
 
 #ifndef _WIN32
 
@@ -20,23 +21,25 @@ extern char** environ;
 
 namespace {
 
-// True once the process has a file whose name ends in ".part" open.
-bool HoldsTemporaryFile(pid_t pid) {
+// True once the process has a text in flight open: a file whose name ends in ".part", or an unnamed
+// one (which the system shows as "FOLDER/#INODE (deleted)").
+bool HoldsTextInFlight(pid_t pid) {
   std::error_code error;
   const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
   for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
     const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-    if (target.size() > 5 && target.compare(target.size() - 5, 5, ".part") == 0) return true;
+    if (target.ends_with(".part")) return true;
+    if (target.ends_with(" (deleted)") && target.find("/#") != std::string::npos) return true;
   }
   return false;
 }
 
-// Texts (regular files named *.txt) in folder.
-std::size_t CountTexts(const std::string& folder) {
+// Texts (regular files named *.txt) in folder larger than `than` bytes.
+std::size_t CountTexts(const std::string& folder, std::uintmax_t than = 0) {
   std::size_t texts = 0;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder), error)) {
-    if (entry.path().extension() == ".txt" && entry.is_regular_file(error)) ++texts;
+    if (entry.path().extension() == ".txt" && entry.is_regular_file(error) && entry.file_size(error) > than) ++texts;
   }
   return texts;
 }
@@ -80,13 +83,18 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
     const char* jobs;
     const char* name;
     bool verbose = false;
+    // Older texts stand at every name, so the texts are written under temporary names, which the
+    // interrupt removes (new names take unnamed files, which leave nothing behind anyway).
+    bool replacing = false;
   };
   for (const Case& c : {Case{SIGINT, 130, "1", "SIGINT"}, Case{SIGTERM, 143, "2", "SIGTERM"},
                         Case{SIGINT, 130, "2", "SIGINT"}, Case{SIGHUP, 129, "2", "SIGHUP"},
                         Case{SIGHUP, 129, "1", "SIGHUP"}, Case{SIGPIPE, -1, "2", nullptr},
                         Case{SIGTERM, 143, "15", "SIGTERM"}, Case{SIGINT, 130, "15", "SIGINT", true},
-                        Case{SIGINT, 130, "2", "SIGINT", true}}) {
-    SCOPED_TRACE(std::to_string(c.signalNumber) + " -j " + c.jobs + (c.verbose ? " -v" : ""));
+                        Case{SIGINT, 130, "2", "SIGINT", true}, Case{SIGINT, 130, "2", "SIGINT", false, true},
+                        Case{SIGTERM, 143, "15", "SIGTERM", true, true}, Case{SIGPIPE, -1, "15", nullptr, false, true}}) {
+    SCOPED_TRACE(std::to_string(c.signalNumber) + " -j " + c.jobs + (c.verbose ? " -v" : "") +
+                 (c.replacing ? " replacing" : ""));
     std::vector<std::string> args = {c.verbose ? "-v" : "-q", "-j", c.jobs};
     for (int i = 0; i < 60; ++i) args.push_back(book);
 
@@ -94,13 +102,18 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(InDir("lib")))) {
       if (entry.path().extension() == ".txt") std::filesystem::remove(entry.path());
     }
+    const std::string older = "older";
+    if (c.replacing) {
+      WriteBytes(Join(InDir("lib"), "big.txt"), older);
+      for (int i = 2; i <= 60; ++i) WriteBytes(Join(InDir("lib"), "big (" + std::to_string(i) + ").txt"), older);
+    }
     const pid_t pid = Start(args);
     ASSERT_GT(pid, 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     // Some texts in place first, so that the line has texts to count and -v lines to name, with
     // rounds of books still to come at every -j.
     const std::size_t wanted = std::min<std::size_t>(std::stoul(c.jobs), 6);
-    while (!(CountTexts(InDir("lib")) >= wanted && HoldsTemporaryFile(pid)) &&
+    while (!(CountTexts(InDir("lib"), older.size()) >= wanted && HoldsTextInFlight(pid)) &&
            std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -120,8 +133,10 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
       const std::string name = entry.path().filename().string();
       EXPECT_EQ(name.find(".part"), std::string::npos) << "left behind: " << name;
       if (entry.path().extension() == ".txt") {
+        const std::string bytes = ReadBytes(entry.path().string());
+        if (c.replacing && bytes == older) continue;
         inPlace.push_back(entry.path().string());
-        EXPECT_EQ(ReadBytes(entry.path().string()), testsupport::kUtf16LeBom + utf16) << name << " is not whole";
+        EXPECT_EQ(bytes, testsupport::kUtf16LeBom + utf16) << name << " is not whole";
       }
     }
     const std::size_t texts = inPlace.size();
@@ -156,6 +171,51 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
       EXPECT_TRUE(named.empty()) << err;
     }
   }
+}
+
+// A run killed outright (SIGKILL: no handler runs) over many books in many folders: texts whose name
+// was free were unnamed while written, so no temporary name is left behind, and every text in place
+// is whole.
+TEST_F(SignalTest, KilledRunLeavesNoTemporaryNameWhereTheTextsNamesWereFree) {
+  std::string text;
+  while (text.size() < 2 * 1024 * 1024) text += testsupport::SampleChineseText();
+  const std::string utf16 = testsupport::Utf16Le(text);
+  testsupport::BookSpec recipe;
+  recipe.blocks = testsupport::SplitBlocks(utf16);
+  recipe.compressionLevel = 1;
+  const std::string book = WriteBookSpec(InDir("big.ebk"), recipe);
+  std::vector<std::filesystem::path> folders;
+  for (const char* name : {"f0", "f1", "f2", "f3", "f4", "f5"}) {
+    folders.push_back(std::filesystem::path(InDir("lib")) / name);
+    std::filesystem::create_directories(folders.back());
+    for (const char* b : {"b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9"})
+      std::filesystem::create_hard_link(book, folders.back() / (std::string(b) + ".ebk"));
+  }
+
+  const pid_t pid = Start({"-q", "-j", "4", "-r", InDir("lib")});
+  ASSERT_GT(pid, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::size_t inPlace = 0;
+  while (!(inPlace >= 4 && HoldsTextInFlight(pid)) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    inPlace = 0;
+    for (const std::filesystem::path& folder : folders) inPlace += CountTexts(folder.string());
+  }
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run ended before it was killed";
+
+  std::size_t texts = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(InDir("lib")))) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(HasTemporaryNameForm(name)) << "left behind: " << entry.path();
+    if (entry.path().extension() != ".txt") continue;
+    ++texts;
+    EXPECT_EQ(ReadBytes(entry.path().string()), testsupport::kUtf16LeBom + utf16) << name << " is not whole";
+  }
+  EXPECT_GE(texts, 4u);
+  EXPECT_LT(texts, 60u);
 }
 
 }  // namespace

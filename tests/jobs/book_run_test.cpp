@@ -186,17 +186,17 @@ TEST_F(BookRunTest, ListingReportsItsProgressAndEndsAtOnceOnAStop) {
   for (const char* name : {"4", "5", "6"}) Write(JoinPath(JoinPath(At("tree"), "sub"), name), "x");
 
   LoggingObserver all;
-  EXPECT_EQ(ListFilesBelow(At("tree"), all).size(), 6u);
+  EXPECT_EQ(ListFilesBelow(At("tree"), all).files.size(), 6u);
   EXPECT_EQ(all.listed, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6}));
 
   LoggingObserver stopping;
   stopping.stopAtListed = 2;
-  EXPECT_EQ(ListFilesBelow(At("tree"), stopping).size(), 2u);
+  EXPECT_EQ(ListFilesBelow(At("tree"), stopping).files.size(), 2u);
   EXPECT_EQ(stopping.listed, (std::vector<std::size_t>{1, 2}));
 
   LoggingObserver stopped;
   stopped.stop = true;
-  EXPECT_TRUE(ListFilesBelow(At("tree"), stopped).empty());
+  EXPECT_TRUE(ListFilesBelow(At("tree"), stopped).files.empty());
   std::vector<RunBook> books = FourBooks();
   EXPECT_EQ(BookRun(RunOptions{}, stopped).Run(books).started, 0u);
   EXPECT_FALSE(Exists(At("a.txt")));

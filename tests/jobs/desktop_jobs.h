@@ -42,16 +42,22 @@ inline int ConvertPick(int selectedCount, std::vector<std::string>& selectedPath
   return sink.Convert(SelectedFilesJob(selectedCount, selectedPaths, sourceText, targetText));
 }
 
-// The directory-mode job: the whole tree listed first, then converted.
+// The directory-mode job: the whole tree listed first, then converted; a folder that could not be
+// listed fails the run after the books listed before it.
 inline int ConvertFolder(const std::string& sourceFolder, const std::string& targetFolder, RecordingSink& sink) {
-  return sink.Convert(DirectoryJob(ListFilesBelow(sourceFolder, sink), targetFolder));
+  FolderListing listing = ListFilesBelow(sourceFolder, sink);
+  const int result = sink.Convert(DirectoryJob(std::move(listing.files), targetFolder));
+  return EndDirectoryRun(result, listing.unlistableFolder, sink,
+                         [&sink](const std::string& message) { sink.messages.push_back(message); });
 }
 
-// Appends every file below folder, as the directory job lists it.
-inline void ListFolder(const std::string& folder, std::vector<std::string>& files) {
+// Appends every file below folder, as the directory job lists it; returns the folder that could not
+// be listed, where the listing ended (empty when none).
+inline std::string ListFolder(const std::string& folder, std::vector<std::string>& files) {
   RunObserver nobody;
-  std::vector<std::string> found = ListFilesBelow(folder, nobody);
-  files.insert(files.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+  FolderListing found = ListFilesBelow(folder, nobody);
+  files.insert(files.end(), std::make_move_iterator(found.files.begin()), std::make_move_iterator(found.files.end()));
+  return found.unlistableFolder;
 }
 
 #endif

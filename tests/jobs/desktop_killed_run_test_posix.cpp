@@ -47,6 +47,26 @@ std::size_t TemporaryFilesIn(const std::string& folder) {
   return count;
 }
 
+// Texts the process holds in flight in folder: files under a temporary name, and, where a text's name
+// was free, unnamed files (which the system shows as "FOLDER/#INODE (deleted)" among its descriptors).
+std::size_t TextsInFlight(pid_t pid, const std::string& folder) {
+  std::size_t count = TemporaryFilesIn(folder);
+#ifdef __linux__
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  const std::string unnamed = folder + "/#";
+  for (const std::string& fd : NamesIn(fds)) {
+    char target[4096];
+    const ssize_t length = readlink((fds + "/" + fd).c_str(), target, sizeof target - 1);
+    if (length <= 0) continue;
+    const std::string link(target, static_cast<std::size_t>(length));
+    if (link.rfind(unnamed, 0) == 0 && link.ends_with(" (deleted)")) ++count;
+  }
+#else
+  (void)pid;
+#endif
+  return count;
+}
+
 // Says on the pipe when book kHeld starts, then never lets it go on.
 class HoldingSink : public RecordingSink {
 public:
@@ -93,12 +113,12 @@ TEST(DesktopKilledRun, KilledWhileLaterBooksWaitForTheirTurnShowsNoTextFromTheBo
     for (std::size_t i = 0; i < kHeld; ++i) {
       if (!nativefiles::Exists(JoinPath(dir.path(), Name(static_cast<int>(i)) + ".txt"))) return false;
     }
-    return TemporaryFilesIn(dir.path()) >= kWorkers - 1;
+    return TextsInFlight(child, dir.path()) >= kWorkers - 1;
   };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (reached && !settled() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  const std::size_t waiting = TemporaryFilesIn(dir.path());
+  const std::size_t waiting = TextsInFlight(child, dir.path());
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);

@@ -2,6 +2,7 @@
 // the run stops at the file that fails, names it, and touches nothing after it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -9,7 +10,11 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <dirent.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
 
 #include "base/path_rules.h"
@@ -125,5 +130,94 @@ TEST(DirectoryFaultTest, BookVanishingAfterTheListingStopsTheRunNamingIt) {
   EXPECT_EQ(library.TargetEntries(), std::vector<std::string>{TextNameOf(library.listed[0])}) << "a text file appeared";
   EXPECT_EQ(nativefiles::Read(library.listed[2]), untouched);
 }
+
+#ifndef _WIN32
+
+// Root lists every folder whatever its permissions. While one lives, this thread (and the threads it
+// starts) give up the two capabilities that let it, so a folder's permissions bind root as any user.
+class PermissionsBind {
+public:
+  PermissionsBind() {
+    if (syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    lowered_ = syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~PermissionsBind() {
+    if (lowered_) syscall(SYS_capset, &header_, saved_);
+  }
+  PermissionsBind(const PermissionsBind&) = delete;
+  PermissionsBind& operator=(const PermissionsBind&) = delete;
+
+private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2] = {};
+  bool lowered_ = false;
+};
+
+bool CanList(const std::string& folder) {
+  DIR* listing = opendir(folder.c_str());
+  if (listing) closedir(listing);
+  return listing != nullptr;
+}
+
+// A folder the user may not read (mode 000), below the source or the source itself: its books cannot
+// be known, so the run fails there, naming it by its full path as a failed book is named. The books
+// listed before it, in the job's order, are converted first; nothing listed after it is tried.
+TEST(DirectoryFaultTest, FolderThatCannotBeListedFailsTheRunThereAfterTheBooksBeforeIt) {
+  for (const bool lockSource : {false, true}) {
+    SCOPED_TRACE(lockSource ? "the source folder" : "a folder below the source");
+    testsupport::TempDir dir;
+    const std::string source = JoinPath(dir.path(), "books");
+    const std::string target = JoinPath(dir.path(), "texts");
+    const std::string locked = lockSource ? source : JoinPath(source, "locked");
+    nativefiles::MakeFolder(source);
+    nativefiles::MakeFolder(target);
+    // Books on both sides of the locked folder in creation order, so that some come before it in
+    // the listing order of most file systems; where they come is read from the listing itself.
+    for (const char* name : {"a.ebk2", "b.ebk2", "c.ebk2"}) nativefiles::Write(JoinPath(source, name), nativefiles::BookOf(name));
+    if (!lockSource) {
+      nativefiles::MakeFolder(locked);
+      nativefiles::Write(JoinPath(locked, "secret.ebk2"), nativefiles::BookOf("secret"));
+      nativefiles::MakeFolder(JoinPath(source, "open"));
+      nativefiles::Write(JoinPath(source, "open/d.ebk2"), nativefiles::BookOf("d.ebk2"));
+    }
+    for (const char* name : {"e.ebk2", "f.ebk2"}) nativefiles::Write(JoinPath(source, name), nativefiles::BookOf(name));
+    std::vector<std::string> listed;
+    ListFolder(source, listed);
+    std::vector<std::string> before;  // the books listed before the locked folder's first one
+    for (const std::string& book : listed) {
+      if (lockSource || book.rfind(locked + "/", 0) == 0) break;
+      before.push_back(book);
+    }
+
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    RecordingSink sink;
+    int result = CONVERT_OK;
+    bool bound = false;
+    {
+      PermissionsBind asAnyUser;
+      bound = !CanList(locked);
+      if (bound) result = ConvertFolder(source, target, sink);
+    }
+    chmod(locked.c_str(), 0755);
+    if (!bound) GTEST_SKIP() << "folder permissions do not bind this user";
+
+    EXPECT_EQ(result, CONVERT_ERR_OPEN_SOURCE);
+    EXPECT_EQ(sink.messages, std::vector<std::string>{FailureMessage(locked)});
+    std::vector<std::string> texts;
+    for (const std::string& book : before) {
+      texts.push_back(TextNameOf(book));
+      EXPECT_EQ(nativefiles::Read(JoinPath(target, texts.back())), nativefiles::TextFileOf(FileNameOf(book))) << book;
+    }
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(target)) written.push_back(entry.path().filename().string());
+    std::sort(texts.begin(), texts.end());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, texts) << "a book after the locked folder was tried";
+  }
+}
+
+#endif
 
 }  // namespace

@@ -128,13 +128,15 @@ TEST_F(DirectoryJobTest, ThirdListedFileFailingStopsTheRunAndIsNamedByFullPath) 
   }
 }
 
-TEST_F(DirectoryJobTest, EmptyOrVanishedSourceConvertsNothingSilently) {
+// An empty folder holds no books: a success with nothing to say. A source that vanished since it was
+// chosen cannot be listed, and a run that cannot know its books is no success: it names the folder.
+TEST_F(DirectoryJobTest, EmptySourceConvertsNothingSilentlyAndAVanishedOneFailsNamingIt) {
   MakeFolder(At({"empty"}));
   MakeFolder(At({"out"}));
-  for (const std::string& source : {At({"empty"}), At({"vanished"})}) {
-    EXPECT_EQ(ConvertFolder(source, At({"out"}), sink_), CONVERT_OK) << source;
-  }
+  EXPECT_EQ(ConvertFolder(At({"empty"}), At({"out"}), sink_), CONVERT_OK);
   EXPECT_TRUE(sink_.messages.empty());
+  EXPECT_EQ(ConvertFolder(At({"书库"}), At({"out"}), sink_), CONVERT_ERR_OPEN_SOURCE);
+  EXPECT_EQ(sink_.messages, std::vector<std::string>{Message(At({"书库"}))});
   EXPECT_TRUE(EntriesOf(At({"out"})).empty());
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -175,6 +176,109 @@ TEST(OrderedRunner, ATaskThatThrowsStopsTheRunAndTheCallerGetsItAfterTheWorkersE
     // Delivery stops before the task that threw.
     ASSERT_EQ(delivered.size(), throwing);
     for (std::size_t i = 0; i < throwing; ++i) EXPECT_EQ(delivered[i], i);
+  }
+}
+
+// Tasks in lanes of 10 (books of one folder): all workers took the next numbers, so they worked in
+// one folder at a time. Spread over lanes, a task never starts beside another of its lane while
+// plenty of lanes have tasks left, and delivery keeps the numbers' order.
+TEST(OrderedRunner, LanesKeepWorkersInDifferentLanesAndDeliveryInOrder) {
+  for (unsigned workers : {2u, 4u, 8u}) {
+    SCOPED_TRACE(workers);
+    const std::size_t count = 600, perLane = 10, lanes = count / perLane;
+    std::mutex mutex;
+    std::vector<int> underWay(lanes, 0);
+    std::vector<std::size_t> leftInLane(lanes, perLane);
+    std::size_t shared = 0, mostLanesAtOnce = 0;
+    std::vector<std::size_t> delivered;
+    OrderedTasks<std::size_t> tasks;
+    for (std::size_t i = 0; i < count; ++i) tasks.lanes.push_back(1000 + i / perLane);
+    std::atomic<bool> secondStarted{false};
+    tasks.work = [&](std::size_t i) {
+      const std::size_t lane = i / perLane;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        // Seen from here, up to `workers` lanes may look as if they had tasks left that were taken
+        // already; beyond that the runner has a free lane within reach.
+        const auto lanesLeft = std::count_if(leftInLane.begin(), leftInLane.end(), [](std::size_t n) { return n > 0; });
+        if (underWay[lane] > 0 && lanesLeft >= static_cast<std::ptrdiff_t>(3 * workers + 1)) ++shared;
+        --leftInLane[lane];
+        ++underWay[lane];
+        const auto busy = std::count_if(underWay.begin(), underWay.end(), [](int n) { return n > 0; });
+        mostLanesAtOnce = std::max(mostLanesAtOnce, static_cast<std::size_t>(busy));
+      }
+      // The first task lasts until a second one is under way (threads may be slow to start): where the
+      // runner puts that one is the first choice it makes between lanes.
+      if (i != 0) secondStarted = true;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (i == 0 && !secondStarted && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::microseconds(100 + 37 * (i % 5)));
+      std::lock_guard<std::mutex> lock(mutex);
+      --underWay[lane];
+      return i;
+    };
+    tasks.deliver = [&](std::size_t i, std::size_t&& result) {
+      EXPECT_EQ(result, i);
+      delivered.push_back(i);
+    };
+    EXPECT_EQ(RunInOrder(count, workers, tasks), count);
+    ASSERT_EQ(delivered.size(), count);
+    for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(delivered[i], i);
+    EXPECT_EQ(shared, 0u) << "a task started beside another of its lane while free lanes waited";
+    EXPECT_GE(mostLanesAtOnce, 2u);
+  }
+}
+
+// Spread over lanes, tasks start out of order: once task f's failure is known no task after f may
+// start, every task before f must still start, and every started one is delivered, in order.
+TEST(OrderedRunner, LanesStopAtAFailureExactlyAsInOrder) {
+  for (unsigned workers : {2u, 4u, 8u}) {
+    SCOPED_TRACE(workers);
+    const std::size_t count = 600, perLane = 30;
+    // Early in the first lane, so that other lanes have run ahead of it when it fails.
+    const std::size_t failing = 12;
+    std::atomic<std::size_t> clock{0};
+    std::vector<std::atomic<std::size_t>> startedAt(count);
+    std::atomic<std::size_t> failureKnownAt{0};
+    std::vector<std::size_t> delivered;
+    OrderedTasks<bool> tasks;
+    for (std::size_t i = 0; i < count; ++i) tasks.lanes.push_back(i / perLane);
+    std::atomic<int> otherLanesDone{0};
+    tasks.work = [&](std::size_t i) {
+      startedAt[i] = ++clock;
+      if (i == failing) {
+        // Fails once a few tasks of other lanes are done, however slow a worker is to start or a sleep
+        // is to end (Wine's sleeps are coarse).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (otherLanesDone < 3 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (i >= perLane) ++otherLanesDone;
+      return false;
+    };
+    tasks.stopsRun = [&](const bool& failed) {
+      if (failed) failureKnownAt = ++clock;
+      return failed;
+    };
+    tasks.deliver = [&](std::size_t i, bool&&) { delivered.push_back(i); };
+    const std::size_t started = RunInOrder(count, workers, tasks);
+
+    std::vector<std::size_t> startedTasks;
+    std::size_t startedLate = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (startedAt[i].load() == 0) continue;
+      startedTasks.push_back(i);
+      if (i > failing && startedAt[i].load() > failureKnownAt.load()) ++startedLate;
+    }
+    // Each other worker may have taken one task just as the failure came; none takes another.
+    EXPECT_LE(startedLate, workers - 1);
+    for (std::size_t i = 0; i <= failing; ++i) EXPECT_NE(startedAt[i].load(), 0u) << i << " before the failure never ran";
+    EXPECT_EQ(started, startedTasks.size());
+    EXPECT_EQ(delivered, startedTasks);
+    // The point of lanes: other lanes ran ahead while the failing task took its time.
+    EXPECT_GE(startedTasks.back(), perLane);
+    EXPECT_LT(started, count);
   }
 }
 

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "jobs/book_task.h"
 #include "jobs/interrupt_cleanup.h"
 #include "tests/jobs/native_files.h"
+#include "tests/support/byte_order_marks.h"
 #include "tests/support/ebk2_builder.h"
 
 #ifndef _WIN32
@@ -58,10 +61,17 @@ TEST_F(TemporaryTargetTest, FullCleanupTableIsReportedAsSuchAndCreatesNothing) {
     EXPECT_NE(temporary.error(), 0);
     EXPECT_FALSE(nativefiles::Exists(temporary.path()));
   }
-  const BookOutcome outcome = RunBookTask(RunBook{book, At("a.txt")}, BookTaskSettings{});
+  BookTaskSettings named;
+  named.unnamedWhereFree = false;
+  const BookOutcome outcome = RunBookTask(RunBook{book, At("a.txt")}, named);
   EXPECT_EQ(outcome.status, BookStatus::Failed);
   EXPECT_EQ(outcome.refusal, TargetRefusal::CleanupTableFull);
   EXPECT_FALSE(nativefiles::Exists(At("a.txt")));
+#ifdef __linux__
+  // An unnamed file needs no slot: its text is written all the same.
+  EXPECT_EQ(RunBookTask(RunBook{book, At("a.txt")}, BookTaskSettings{}).status, BookStatus::Converted);
+  EXPECT_TRUE(nativefiles::Exists(At("a.txt")));
+#endif
 }
 
 #ifndef _WIN32
@@ -70,6 +80,20 @@ struct stat LinkStatOf(const std::string& path) {
   struct stat info {};
   EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
   return info;
+}
+
+// The names in the test folder: what a text in flight left behind shows here.
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
 }
 
 // Another user who may read the folder must not read the text while it is written, whatever the umask.
@@ -137,6 +161,111 @@ TEST_F(TemporaryTargetTest, NameThatBecameAFifoIsLeftAsItIsAtCommit) {
     EXPECT_TRUE(S_ISFIFO(LinkStatOf(target).st_mode));
   }
   EXPECT_FALSE(nativefiles::Exists(temporaryPath));
+}
+
+#ifdef __linux__
+
+// A text whose name is free has no name at all while it is written (a killed run leaves nothing),
+// is this user's alone meanwhile, and takes a new text's mode as it is linked in.
+TEST_F(TemporaryTargetTest, UnnamedTextHasNoNameWhileWrittenAndANewTextsModeOnceLinked) {
+  const std::string target = At("a.txt");
+  TemporaryTarget temporary(target, TemporaryKind::UnnamedWhereFree);
+  ASSERT_EQ(temporary.error(), 0);
+  ASSERT_TRUE(temporary.unnamed()) << "no unnamed file in " << dir_.path();
+  ASSERT_GE(std::fputs("the text", temporary.stream()), 0);
+  EXPECT_EQ(NamesIn(dir_.path()), std::vector<std::string>{});
+  struct stat open {};
+  ASSERT_EQ(::fstat(::fileno(temporary.stream()), &open), 0);
+  EXPECT_EQ(open.st_mode & 07777, 0600u);
+
+  const CommitResult committed = temporary.Commit(/*sync=*/true);
+
+  EXPECT_TRUE(committed.Done()) << committed.error;
+  EXPECT_EQ(nativefiles::Read(target), "the text");
+  EXPECT_EQ(LinkStatOf(target).st_mode & 07777, 0666u & ~CurrentUmask());
+  EXPECT_EQ(NamesIn(dir_.path()), std::vector<std::string>{"a.txt"});
+}
+
+// The name was free when the text was begun and taken by the time it is whole: the link refuses to
+// replace it, and the text then goes the named way, which replaces a file (keeping its mode and, as
+// root, its owner) and leaves a FIFO alone, with no temporary name left behind either way.
+TEST_F(TemporaryTargetTest, NameTakenWhileTheUnnamedTextWasWrittenIsReplacedAsANamedTextIsOrRefused) {
+  const bool root = ::geteuid() == 0;
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "a FIFO came" : "a file came");
+    const std::string target = At(fifo ? "f.txt" : "a.txt");
+    {
+      TemporaryTarget temporary(target, TemporaryKind::UnnamedWhereFree);
+      ASSERT_EQ(temporary.error(), 0);
+      ASSERT_TRUE(temporary.unnamed());
+      ASSERT_GE(std::fputs("the text", temporary.stream()), 0);
+      if (fifo) {
+        ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0);
+      } else {
+        nativefiles::Write(target, "made meanwhile");
+        ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
+        if (root) {
+          ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+        }
+      }
+
+      const CommitResult committed = temporary.Commit();
+
+      if (fifo) {
+        EXPECT_FALSE(committed.Done());
+        EXPECT_EQ(committed.refused.kind, PathKind::Fifo);
+        EXPECT_TRUE(S_ISFIFO(LinkStatOf(target).st_mode));
+      } else {
+        EXPECT_TRUE(committed.Done()) << committed.error;
+        EXPECT_EQ(nativefiles::Read(target), "the text");
+        const struct stat text = LinkStatOf(target);
+        EXPECT_EQ(text.st_mode & 07777, 0604u);
+        if (root) {
+          EXPECT_EQ(text.st_uid, 65534u);
+          EXPECT_EQ(text.st_gid, 65534u);
+        }
+      }
+    }
+    for (const std::string& name : NamesIn(dir_.path())) EXPECT_FALSE(HasTemporaryNameForm(name)) << name;
+  }
+}
+
+#endif
+
+// Through a whole book, both ways a text is written (unnamed where the name is free, or named, as
+// on a file system without unnamed files): a new text gets the umask's mode, a replaced one keeps
+// the older file's mode and (as root) owner, and nothing but the text is left.
+TEST_F(TemporaryTargetTest, EitherWayANewTextGetsTheUmasksModeAndAReplacedOneKeepsItsOwnersAndMode) {
+  const std::string book = At("a.ebk2");
+  nativefiles::Write(book, nativefiles::BookOf("甲"));
+  const std::string target = At("a.txt");
+  const std::string text = std::string(testsupport::kUtf16LeBom) + testsupport::Utf16Le("甲");
+  const bool root = ::geteuid() == 0;
+  for (const bool unnamed : {true, false}) {
+    for (const bool replacing : {false, true}) {
+      SCOPED_TRACE(std::string(unnamed ? "unnamed where free" : "named") + (replacing ? ", replacing" : ", new"));
+      std::remove(target.c_str());
+      if (replacing) {
+        nativefiles::Write(target, "older text");
+        ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
+        if (root) {
+          ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+        }
+      }
+      BookTaskSettings settings;
+      settings.unnamedWhereFree = unnamed;
+
+      EXPECT_EQ(RunBookTask(RunBook{book, target}, settings).status, BookStatus::Converted);
+
+      EXPECT_EQ(nativefiles::Read(target), text);
+      const struct stat written = LinkStatOf(target);
+      EXPECT_EQ(written.st_mode & 07777, replacing ? 0604u : 0666u & ~CurrentUmask());
+      if (root && replacing) {
+        EXPECT_EQ(written.st_uid, 65534u);
+      }
+      EXPECT_EQ(NamesIn(dir_.path()), (std::vector<std::string>{"a.ebk2", "a.txt"}));
+    }
+  }
 }
 
 #endif

@@ -11,6 +11,7 @@
 //   pagewisp_ui_driver browse           clicks the source 浏览 and waits until a window opens over the main one
 //   pagewisp_ui_driver front            waits until a window (message box, picker) is open over the main one
 //   pagewisp_ui_driver caption          prints the main window's caption, as UTF-8
+//   pagewisp_ui_driver focus            prints what has the keyboard focus: a control's id, window or none
 //   pagewisp_ui_driver rect [front]     prints the main window's (or the window over it) screen rectangle: x y width height
 //   pagewisp_ui_driver close            closes the window over the main one if any, else the main window
 #include <windows.h>
@@ -163,6 +164,15 @@ int main(int argc, char** argv) {
   }
   if (command == "timed-convert") return TimedConvert(main);
   if (command == "front") return WaitForFront(main) ? 0 : 1;
+  if (command == "focus") {
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof(thread);
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &thread)) return 1;
+    if (!thread.hwndFocus) std::printf("none\n");
+    else if (thread.hwndFocus == main) std::printf("window\n");
+    else std::printf("%d\n", GetDlgCtrlID(thread.hwndFocus));
+    return 0;
+  }
   if (command == "caption") {
     wchar_t text[256] = {};
     GetWindowTextW(main, text, 256);
