@@ -71,6 +71,8 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
   const std::string outPath = scratchFolder + "\\stdout";
   const std::string errPath = scratchFolder + "\\stderr";
   ProcessResult result;
+  std::string notStarted;
+  PROCESS_INFORMATION process{};
   {
     Handle in(OpenInheritable("NUL", GENERIC_READ, OPEN_EXISTING));
     Handle out(OpenInheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS));
@@ -88,11 +90,19 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
     startup.hStdInput = in.get();
     startup.hStdOutput = options.closeStandardOutput ? nullptr : out.get();
     startup.hStdError = options.closeStandardError ? nullptr : err.get();
-    PROCESS_INFORMATION process{};
     if (!CreateProcessA(args[0].c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &startup, &process)) {
-      return NotRun(result, "CreateProcess");
+      notStarted = NotRun(result, "CreateProcess").err;
     }
+  }
+  if (!notStarted.empty()) {
+    // Wine's loader may have said why the new process ended before it ran, in the file it was given.
+    result.err = notStarted;
+    const std::string said = WithoutCarriageReturnsBeforeNewlines(ReadFile(errPath));
+    if (!said.empty()) result.err += "; the new process said: " + said;
+    return result;
+  }
+  {
     Handle processHandle(process.hProcess);
     Handle threadHandle(process.hThread);
     WaitForSingleObject(process.hProcess, INFINITE);

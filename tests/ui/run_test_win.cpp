@@ -153,9 +153,39 @@ TEST_F(ConversionRunDialog, RunRefusesEveryInputUntilItsEndThenShowsTheOutcomeAs
   EXPECT_FALSE(IsWindow(hwnd));
 }
 
+// Every caption a window is given, read right after it took it: a run on every core may pass through
+// its progress between two looks of a test that polls.
+class CaptionRecorder {
+public:
+  explicit CaptionRecorder(HWND window) : window_(window) {
+    recorder_ = this;
+    hook_ = SetWindowsHookExW(WH_CALLWNDPROCRET, &CaptionRecorder::Hook, nullptr, GetCurrentThreadId());
+  }
+  ~CaptionRecorder() {
+    if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
+    recorder_ = nullptr;
+  }
+  CaptionRecorder(const CaptionRecorder&) = delete;
+  CaptionRecorder& operator=(const CaptionRecorder&) = delete;
+  bool hooked() const { return hook_ != nullptr; }
+  std::vector<std::string> captions;
+
+private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && recorder_ != nullptr && call->hwnd == recorder_->window_ && call->message == WM_SETTEXT)
+      recorder_->captions.push_back(TextOf(call->hwnd));
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static inline CaptionRecorder* recorder_ = nullptr;  // the hook has no other way to reach it
+  HWND window_;
+  HHOOK hook_ = nullptr;
+};
+
 // A run over many books: the caption counts them while the window handles its messages between books.
 TEST_F(ConversionRunDialog, LongRunCountsItsBooksInTheCaptionAndEndsWithTheStatus) {
-  constexpr int kBooks = 120;
+  // Enough books that converting them on every core outlasts the caption's interval many times over.
+  constexpr int kBooks = 600;
   const std::string source = dir / "in";
   const std::string out = dir / "out";
   nativefiles::MakeFolder(source);
@@ -166,23 +196,24 @@ TEST_F(ConversionRunDialog, LongRunCountsItsBooksInTheCaptionAndEndsWithTheStatu
   Click(hwnd, IDC_BROWSE_SOURCE);
   Click(hwnd, IDC_BROWSE_TARGET);
 
-  std::vector<int> counted;
+  CaptionRecorder recorder(hwnd);
+  ASSERT_TRUE(recorder.hooked());
+  Click(hwnd, IDOK);
+  ASSERT_TRUE(uitest::PumpUntil([&] { return !dlg->IsRunning(); }));
+  EXPECT_EQ(TextOf(hwnd), kSucceeded);
+
   std::string ofAll = "/";  // appended, not "/" + ...: GCC 12 warns falsely (-Wrestrict) on that form here
   ofAll += std::to_string(kBooks);
-  Click(hwnd, IDOK);
-  ASSERT_TRUE(uitest::PumpUntil([&] {
-    const std::string caption = TextOf(hwnd);
-    if (caption.rfind(kProgress, 0) == 0) {
-      const std::string count = caption.substr(kProgress.size());
-      EXPECT_EQ(count.substr(count.find('/')), ofAll) << caption;
-      const int book = std::stoi(count);
-      if (counted.empty() || counted.back() != book) counted.push_back(book);
-    }
-    return !dlg->IsRunning();
-  }));
-
-  EXPECT_EQ(TextOf(hwnd), kSucceeded);
-  ASSERT_FALSE(counted.empty()) << "no progress in the caption";
+  std::vector<int> counted;
+  for (const std::string& caption : recorder.captions) {
+    if (caption.rfind(kProgress, 0) != 0) continue;
+    const std::string count = caption.substr(kProgress.size());
+    EXPECT_EQ(count.substr(count.find('/')), ofAll) << caption;
+    counted.push_back(std::stoi(count));
+  }
+  std::string seen;
+  for (const std::string& caption : recorder.captions) seen += "\n  " + caption;
+  ASSERT_FALSE(counted.empty()) << "no progress in the caption; captions:" << seen;
   EXPECT_TRUE(std::is_sorted(counted.begin(), counted.end()));
   EXPECT_GE(counted.front(), 1);
   EXPECT_LE(counted.back(), kBooks);
