@@ -13,7 +13,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,24 +65,6 @@ protected:
   }
 };
 
-// Keeps a started run on at most two of the cores: its workers all still run, interleaved, but the
-// run lasts long enough on a fast or a loaded machine for the test to find texts in place and one in
-// flight before the signal. Threads the run made before this keep their cores, which only shortens it.
-void KeepOnTwoCores(pid_t pid) {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return;
-  cpu_set_t two;
-  CPU_ZERO(&two);
-  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
-    if (CPU_ISSET(cpu, &allowed)) {
-      CPU_SET(cpu, &two);
-      ++taken;
-    }
-  }
-  sched_setaffinity(pid, sizeof(two), &two);
-}
-
 // Also: at -j 15 a text renamed into place but not yet counted made the line count one text fewer
 // than were in place; and with -v the texts in place whose lines had not come out yet went unnamed.
 TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatus) {
@@ -128,7 +109,6 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
     }
     const pid_t pid = Start(args);
     ASSERT_GT(pid, 0);
-    KeepOnTwoCores(pid);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     // Some texts in place first, so that the line has texts to count and -v lines to name, with
     // rounds of books still to come at every -j.
