@@ -15,6 +15,7 @@
 #include "base/path_rules.h"
 #include "tests/cli/run_process.h"
 #include "tests/support/byte_order_marks.h"
+#include "tests/support/built_program.h"
 #include "tests/support/ebk2_builder.h"
 
 class CliTest : public ::testing::Test {
@@ -53,17 +54,7 @@ protected:
   // What the default output of a book holding utf8Text is.
   static std::string Utf16Text(std::string_view utf8Text) { return testsupport::kUtf16LeBom + testsupport::Utf16Le(utf8Text); }
 
-  static std::string Cli() {
-    std::string path = PAGEWISP_CLI_PATH;
-#ifdef _WIN32
-    // Under Wine the build's paths are Unix paths; drive Z: is the Unix root there.
-    if (!path.empty() && path[0] == '/') {
-      for (char& c : path) c = c == '/' ? '\\' : c;
-      path = "Z:" + path;
-    }
-#endif
-    return path;
-  }
+  static std::string Cli() { return testsupport::BuiltProgramPath(PAGEWISP_CLI_PATH); }
 
   testsupport::ProcessResult Run(std::vector<std::string> args, const testsupport::ProcessOptions& options = {}) const {
     args.insert(args.begin(), Cli());

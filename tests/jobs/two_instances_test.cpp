@@ -12,6 +12,7 @@
 #include "base/path_rules.h"
 #include "tests/cli/run_process.h"
 #include "tests/jobs/native_files.h"
+#include "tests/support/built_program.h"
 #include "tests/support/ebk2_builder.h"
 
 namespace {
@@ -19,17 +20,7 @@ namespace {
 constexpr int kBooks = 120;
 constexpr int kRounds = 3;
 
-std::string Runner() {
-  std::string path = PAGEWISP_DESKTOP_JOB_RUNNER;
-#ifdef _WIN32
-  // Under Wine the build's paths are Unix paths; drive Z: is the Unix root there.
-  if (!path.empty() && path[0] == '/') {
-    for (char& c : path) c = c == '/' ? '\\' : c;
-    path = "Z:" + path;
-  }
-#endif
-  return path;
-}
+std::string Runner() { return testsupport::BuiltProgramPath(PAGEWISP_DESKTOP_JOB_RUNNER); }
 
 std::string Numbered(int i, std::string_view extension) {
   std::string name = "b";
