@@ -30,6 +30,33 @@ bool HasGlyph(HDC dc, wchar_t c) {
   return GetGlyphIndicesW(dc, &c, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) == 1 && glyph != 0xFFFF;
 }
 
+// Whether the glyph of c as drawn (monochrome, as above) sets any pixel: an outline drawn small
+// without hints may leave a thin stroke out altogether (the hyphen of WenQuanYi Zen Hei at 12 pixels).
+bool DrawsInk(HDC dc, wchar_t c) {
+  GLYPHMETRICS metrics{};
+  const DWORD size = GetGlyphOutlineW(dc, c, GGO_BITMAP, &metrics, 0, nullptr, &kIdentity);
+  if (size == GDI_ERROR || size == 0) return false;
+  std::vector<unsigned char> bits(size);
+  if (GetGlyphOutlineW(dc, c, GGO_BITMAP, &metrics, size, bits.data(), &kIdentity) == GDI_ERROR) return false;
+  for (unsigned char byte : bits)
+    if (byte) return true;
+  return false;
+}
+
+// The characters of text that font draws with ink and other draws blank.
+std::wstring LeftBlank(HDC dc, HFONT font, HFONT other, std::wstring_view text) {
+  std::wstring inked;
+  HGDIOBJ old = SelectObject(dc, font);
+  for (wchar_t c : text)
+    if (DrawsInk(dc, c)) inked.push_back(c);
+  std::wstring blank;
+  SelectObject(dc, other);
+  for (wchar_t c : inked)
+    if (!DrawsInk(dc, c)) blank.push_back(c);
+  SelectObject(dc, old);
+  return blank;
+}
+
 int CALLBACK CollectFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM context) {
   auto* faces = reinterpret_cast<std::vector<std::wstring>*>(context);
   // Faces starting with '@' are the vertical forms: their glyphs lie on their side.
@@ -78,9 +105,12 @@ std::wstring FaceDrawingInPlace(HFONT font, std::wstring_view characters) {
     SetFace(candidate, face);
     OwnedFont made(candidate);
     if (!made.Get()) continue;
+    // What it would leave blank stays with font, as CharactersLeftBlank tells.
+    const std::wstring blank = LeftBlank(dc.Get(), font, made.Get(), characters);
     HGDIOBJ old = SelectObject(dc.Get(), made.Get());
-    bool inPlace = true;
+    bool inPlace = blank.size() < characters.size();
     for (std::size_t i = 0; i < characters.size() && inPlace; ++i) {
+      if (blank.find(characters[i]) != std::wstring::npos) continue;
       Advances advances;
       inPlace = HasGlyph(dc.Get(), characters[i]) && AdvancesOf(dc.Get(), characters[i], advances) &&
                 advances.laidOut == laidOut[i] && advances.drawn == laidOut[i];
@@ -89,4 +119,10 @@ std::wstring FaceDrawingInPlace(HFONT font, std::wstring_view characters) {
     if (inPlace) return face;
   }
   return {};
+}
+
+std::wstring CharactersLeftBlank(HFONT inPlace, HFONT font, std::wstring_view characters) {
+  MemoryDc dc;
+  if (!dc.Get() || !inPlace || !font) return {};
+  return LeftBlank(dc.Get(), font, inPlace, characters);
 }
