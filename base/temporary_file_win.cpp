@@ -173,8 +173,9 @@ PlaceResult CloseAndReplace(std::FILE* stream, const std::string&, const std::st
     // Gone as it closes; where the mark is refused now, the caller removes it by name.
     if (vanishes) MarkForDeletion(handle, true);
   } else if (sync) {
-    // MoveFileEx writes a rename within a volume through no more than this: flushing the file puts
-    // what changed of it on the disk, its new name among it, as far as the file system keeps that.
+    // In place of MOVEFILE_WRITE_THROUGH, which only a move through another handle could ask for: the
+    // renamed file is flushed, which has the file system write what changed of it, its new entry in
+    // the folder's journal among it (NTFS), before this returns.
     if (!FlushFileBuffers(handle)) result.error = static_cast<int>(GetLastError());
   }
   // Every byte went out with the flush above, so closing after the rename cannot shorten the text.
