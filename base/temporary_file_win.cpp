@@ -150,7 +150,7 @@ int FlushToDisk(std::FILE* stream) {
 
 int FlushFolderOf(const std::string&) { return 0; }
 
-PlaceResult CloseAndReplace(std::FILE* stream, const std::string&, const std::string& to, bool sync,
+PlaceResult CloseAndReplace(std::FILE* stream, const std::string& from, const std::string& to, bool sync,
                             bool vanishes) {
   PlaceResult result;
   if (std::fflush(stream) != 0) {
@@ -169,9 +169,11 @@ PlaceResult CloseAndReplace(std::FILE* stream, const std::string&, const std::st
     return result;
   }
   result.error = static_cast<int>(RenameOver(handle, to));
+  // Marked again, it is gone as it closes; where the mark is refused now, it is removed by name here,
+  // since the caller takes it to vanish.
+  bool removeByName = false;
   if (result.error != 0) {
-    // Gone as it closes; where the mark is refused now, the caller removes it by name.
-    if (vanishes) MarkForDeletion(handle, true);
+    removeByName = vanishes && !MarkForDeletion(handle, true);
   } else if (sync) {
     // In place of MOVEFILE_WRITE_THROUGH, which only a move through another handle could ask for: the
     // renamed file is flushed, which has the file system write what changed of it, its new entry in
@@ -180,6 +182,7 @@ PlaceResult CloseAndReplace(std::FILE* stream, const std::string&, const std::st
   }
   // Every byte went out with the flush above, so closing after the rename cannot shorten the text.
   std::fclose(stream);
+  if (removeByName) DeleteFileW(FileCallPath(from).c_str());
   return result;
 }
 
