@@ -63,13 +63,14 @@ void WriteToStandardError(const char* text, std::size_t length) {
 thread_local int t_holds = 0;
 thread_local volatile std::sig_atomic_t t_deferred = 0;
 
-// The thread that waits for the signals, once it runs; the handler hands its signal on to it.
+// The thread that waits for the signals, once made (it takes a signal sent before it runs as well);
+// the handler hands its signal on to it.
 pthread_t g_waiter;
-std::atomic<bool> g_waiterRuns{false};
+std::atomic<bool> g_waiterMade{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void OnInterruptSignal(int signalNumber) {
-  if (g_waiterRuns.load()) {
+  if (g_waiterMade.load()) {
     // The work is the waiter's, done as ordinary code. Done here, it would wait for the steps under
     // way, and one of them may need a lock this thread was stopped holding (the C library's list of
     // streams, the heap's): the run would hang. This thread goes on, but no step starts from now on,
@@ -100,8 +101,6 @@ sigset_t InterruptSignals() {
 // to the thread whose write found the pipe closed; its handler hands it on. The waiter holds off
 // every signal from outside, so that it never runs the handler itself.
 extern "C" void* WaitForInterrupt(void* set) {
-  g_waiter = ::pthread_self();
-  g_waiterRuns.store(true);
   int signalNumber = 0;
   while (::sigwait(static_cast<const sigset_t*>(set), &signalNumber) != 0) {
   }
@@ -144,6 +143,8 @@ void InstallInterruptCleanup(const char* programName, std::size_t totalBooks) {
   }
   if (started) {
     ::pthread_detach(waiter);
+    g_waiter = waiter;
+    g_waiterMade.store(true);
   } else {
     ::pthread_sigmask(SIG_UNBLOCK, &heldEverywhere, nullptr);  // the handler takes them then
   }
