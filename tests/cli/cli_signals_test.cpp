@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -21,16 +22,39 @@ extern char** environ;
 
 namespace {
 
-// True once the process has a text in flight open: a file whose name ends in ".part", or an unnamed
-// one (which the system shows as "FOLDER/#INODE (deleted)").
-bool HoldsTextInFlight(pid_t pid) {
+// Texts in flight the process has open: files whose name ends in ".part", and unnamed ones (which
+// the system shows as "FOLDER/#INODE (deleted)").
+std::size_t TextsInFlight(pid_t pid) {
+  std::size_t texts = 0;
   std::error_code error;
   const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
   for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
     const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-    if (target.ends_with(".part")) return true;
-    if (target.ends_with(" (deleted)") && target.find("/#") != std::string::npos) return true;
+    if (target.ends_with(".part")) ++texts;
+    else if (target.ends_with(" (deleted)") && target.find("/#") != std::string::npos) ++texts;
   }
+  return texts;
+}
+
+// Sends signalNumber to the run only while it is stopped and, stopped, found under way (underWay()):
+// a stopped run cannot end, so the signal never meets a run that has ended, however fast or loaded
+// the machine. A run not yet under way goes on and is looked at again. False when the run ended (or
+// a minute passed, when it is killed) before it was ever found so.
+bool SignalWhileUnderWay(pid_t pid, int signalNumber, const std::function<bool()>& underWay) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (underWay()) {
+      int status = 0;
+      if (::kill(pid, SIGSTOP) != 0 || ::waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status)) return false;
+      const bool found = underWay();
+      if (found && ::kill(pid, signalNumber) != 0) return false;
+      ::kill(pid, SIGCONT);
+      if (found) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
   return false;
 }
 
@@ -109,15 +133,16 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
     }
     const pid_t pid = Start(args);
     ASSERT_GT(pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    // Some texts in place first, so that the line has texts to count and -v lines to name, with
-    // rounds of books still to come at every -j.
+    // Some texts in place first, so that the line has texts to count and -v lines to name, a text in
+    // flight for the handler to remove, and a book not begun, so that the run has a whole book still
+    // to convert when it takes up the signal.
     const std::size_t wanted = std::min<std::size_t>(std::stoul(c.jobs), 6);
-    while (!(CountTexts(InDir("lib"), older.size()) >= wanted && HoldsTextInFlight(pid)) &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    ASSERT_EQ(::kill(pid, c.signalNumber), 0);
+    const bool signalled = SignalWhileUnderWay(pid, c.signalNumber, [&] {
+      const std::size_t placed = CountTexts(InDir("lib"), older.size());
+      const std::size_t inFlight = TextsInFlight(pid);
+      return placed >= wanted && inFlight > 0 && placed + inFlight < 60;
+    });
+    ASSERT_TRUE(signalled) << "the run ended before it was found under way";
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     if (c.status < 0) {
@@ -194,14 +219,13 @@ TEST_F(SignalTest, KilledRunLeavesNoTemporaryNameWhereTheTextsNamesWereFree) {
 
   const pid_t pid = Start({"-q", "-j", "4", "-r", InDir("lib")});
   ASSERT_GT(pid, 0);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  std::size_t inPlace = 0;
-  while (!(inPlace >= 4 && HoldsTextInFlight(pid)) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-    inPlace = 0;
+  const bool killed = SignalWhileUnderWay(pid, SIGKILL, [&] {
+    std::size_t inPlace = 0;
     for (const std::filesystem::path& folder : folders) inPlace += CountTexts(folder.string());
-  }
-  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    const std::size_t inFlight = TextsInFlight(pid);
+    return inPlace >= 4 && inFlight > 0 && inPlace + inFlight < 60;
+  });
+  ASSERT_TRUE(killed) << "the run ended before it was found under way";
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run ended before it was killed";
