@@ -43,6 +43,7 @@ std::size_t TextsInFlight(pid_t pid) {
 bool SignalWhileUnderWay(pid_t pid, int signalNumber, const std::function<bool()>& underWay) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline) {
+    if (::waitpid(pid, nullptr, WNOHANG) == pid) return false;  // ended (and reaped)
     if (underWay()) {
       int status = 0;
       if (::kill(pid, SIGSTOP) != 0 || ::waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status)) return false;
@@ -133,9 +134,6 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
     }
     const pid_t pid = Start(args);
     ASSERT_GT(pid, 0);
-    // Some texts in place first, so that the line has texts to count and -v lines to name, a text in
-    // flight for the handler to remove, and a book not begun, so that the run has a whole book still
-    // to convert when it takes up the signal.
     const std::size_t wanted = std::min<std::size_t>(std::stoul(c.jobs), 6);
     const bool signalled = SignalWhileUnderWay(pid, c.signalNumber, [&] {
       const std::size_t placed = CountTexts(InDir("lib"), older.size());
