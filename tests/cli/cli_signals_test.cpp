@@ -134,6 +134,9 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
     }
     const pid_t pid = Start(args);
     ASSERT_GT(pid, 0);
+    // Some texts in place first, so that the line has texts to count and -v lines to name, a text in
+    // flight for the handler to remove, and a book not begun, so that the run has a whole book still
+    // to convert when it takes up the signal.
     const std::size_t wanted = std::min<std::size_t>(std::stoul(c.jobs), 6);
     const bool signalled = SignalWhileUnderWay(pid, c.signalNumber, [&] {
       const std::size_t placed = CountTexts(InDir("lib"), older.size());
