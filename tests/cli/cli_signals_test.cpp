@@ -52,9 +52,9 @@ bool Stop(pid_t pid) {
 }
 
 // Sends signalNumber to the run once, stopped, it is found under way (underWay()). The run goes on
-// only in slices of a millisecond, each followed by a look at it stopped: a stopped run cannot end,
-// and a run of many big books never ends within one slice, so the signal never meets a run that has
-// ended, however fast or loaded the machine. False when the run ended (or a minute passed, when it
+// only in slices, each as long as stopping it takes, and is looked at stopped after each: a stopped
+// run cannot end, so the signal never meets a run that has ended; a run of many big books that
+// ended within one slice fails the test, saying so. False when the run ended (or a minute passed, when it
 // is killed) before it was ever found so.
 bool SignalWhileUnderWay(pid_t pid, int signalNumber, const std::function<bool()>& underWay) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -64,7 +64,6 @@ bool SignalWhileUnderWay(pid_t pid, int signalNumber, const std::function<bool()
     if (found && ::kill(pid, signalNumber) != 0) return false;
     ::kill(pid, SIGCONT);
     if (found) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (!Stop(pid)) return false;
   }
   ::kill(pid, SIGKILL);
