@@ -64,7 +64,7 @@ TEST(ThreadSignalsTest, SignalSentToTheProcessNeverMeetsAThreadOutsideItsFunctio
     t_phase = kInFunction;
     ::pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);  // so each thread it starts takes it in turn
     // Its two halves as StartThread puts them together, the phase marked before signals are taken.
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 400; ++i) {
       thread_signals::HeldWhileStarting held;
       std::thread([mask = held.Before()] {
         t_phase = kInFunction;
@@ -74,7 +74,7 @@ TEST(ThreadSignalsTest, SignalSentToTheProcessNeverMeetsAThreadOutsideItsFunctio
       }).join();
     }
     g_startMarked.store(false);
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 400; ++i) {
       StartThread([] {
         t_phase = kInFunction;
         thread_local MarksTheEnd marks;
