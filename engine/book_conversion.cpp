@@ -147,7 +147,7 @@ void ConvertOpened(const SourceStream& source, const ConvertTarget& target, cons
   std::FILE* created = nullptr;
   if (target.path) {
     engine_detail::ClearSystemError();
-    created = std::fopen(target.path, "wb");
+    created = engine_detail::CreateForWriting(target.path);
     if (!created)
       return Fail(details, CONVERT_ERR_OPEN_TARGET, ConvertStep::CreateTarget, ConvertFault::SystemError,
                   engine_detail::LastSystemError());

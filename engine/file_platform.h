@@ -63,6 +63,10 @@ bool StampOf(std::FILE* stream, FileStamp* stamp) noexcept;
 std::FILE* OpenRegularFileForReading(const char* path, SourceOpenFailure* failure,
                                      std::optional<FileStamp>* stamp = nullptr) noexcept;
 
+// Creates or empties path for binary writing, like fopen(path, "wb"), at any depth (on Windows past
+// the old path limit too, through the wide call); null with the system's error set when that fails.
+std::FILE* CreateForWriting(const char* path) noexcept;
+
 // True when path names an existing file that is the very file open as stream, however the
 // path is spelled (another relative form, a link, another case).
 bool IsSameFile(std::FILE* stream, const char* path) noexcept;

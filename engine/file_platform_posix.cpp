@@ -28,6 +28,8 @@ FileStamp StampOfInfo(const struct stat& info) {
 
 }  // namespace
 
+std::FILE* CreateForWriting(const char* path) noexcept { return std::fopen(path, "wb"); }
+
 std::FILE* OpenRegularFileForReading(const char* path, SourceOpenFailure* failure,
                                      std::optional<FileStamp>* stamp) noexcept {
   *failure = {};

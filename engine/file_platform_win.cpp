@@ -96,6 +96,15 @@ std::FILE* OpenRegularFileForReading(const char* path, SourceOpenFailure* failur
   return stream;
 }
 
+std::FILE* CreateForWriting(const char* path) noexcept {
+  try {
+    return _wfopen(FileCallPath(path).c_str(), L"wb");
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+}
+
 void ClearSystemError() noexcept {
   errno = 0;
   _doserrno = 0;
