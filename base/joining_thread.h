@@ -1,15 +1,18 @@
 // A thread that is joined when it goes out of scope, as std::jthread is, which not every C++
 // library has (libc++ 14, the one macOS builds use, lacks it). No stop token: nothing here asks for one.
+// Its function alone takes signals (base/thread_signals.h).
 #ifndef PAGEWISP_BASE_JOINING_THREAD_H
 #define PAGEWISP_BASE_JOINING_THREAD_H
 
 #include <thread>
 #include <utility>
 
+#include "base/thread_signals.h"
+
 class JoiningThread {
 public:
   template <class Function>
-  explicit JoiningThread(Function&& function) : thread_(std::forward<Function>(function)) {}
+  explicit JoiningThread(Function&& function) : thread_(StartThread(std::forward<Function>(function))) {}
   ~JoiningThread() {
     if (thread_.joinable()) thread_.join();
   }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/thread_signals.h"
 #include "engine/byte_buffer.h"
 #include "engine/ebk2_block_steps.h"
 #include "engine/inflate.h"
@@ -64,13 +65,13 @@ public:
   bool Start(unsigned helpers) noexcept {
     try {
       helpers_.reserve(helpers);
-      for (unsigned i = 0; i < helpers; ++i) helpers_.emplace_back([this] { Help(); });
+      for (unsigned i = 0; i < helpers; ++i) helpers_.push_back(StartThread([this] { Help(); }));
     } catch (...) {
       // Fewer helpers than asked for only make the book slower.
     }
     if (helpers_.empty()) return false;
     try {
-      writer_ = std::thread([this] { Write(); });
+      writer_ = StartThread([this] { Write(); });
     } catch (...) {
       return false;
     }

@@ -2,14 +2,16 @@
 
 #include <utility>
 
+#include "base/thread_signals.h"
+
 BackgroundJob::BackgroundJob(std::function<void()> work)
-    : thread_([this, work = std::move(work)] {
+    : thread_(StartThread([this, work = std::move(work)] {
         try {
           work();
         } catch (...) {
         }
         finished_.store(true);
-      }) {}
+      })) {}
 
 BackgroundJob::~BackgroundJob() {
   if (thread_.joinable()) thread_.join();

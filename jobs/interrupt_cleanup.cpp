@@ -27,6 +27,7 @@ Slot g_slots[kTemporarySlots];
 std::atomic<int> g_stepsUnderWay{0};
 std::atomic<int> g_printsUnderWay{0};
 std::atomic<bool> g_ending{false};
+std::atomic<bool> g_endClaimed{false};  // by the one handler that ends the process
 std::atomic<InPlaceLines*> g_inPlaceLines{nullptr};
 static_assert(std::atomic<unsigned char>::is_always_lock_free && std::atomic<InPlaceLines*>::is_always_lock_free);
 // Holds nested on one thread count once: only the outermost may wait for the end.
@@ -82,7 +83,12 @@ void LeaveStep(bool printing) {
   (printing ? g_printsUnderWay : g_stepsUnderWay).fetch_sub(1);
 }
 
+void StopNewSteps() { g_ending.store(true); }
+
 void RemoveEveryRegisteredFile(void (*remove)(const char* path)) {
+  // Two signals at once (the console's Ctrl-C and Ctrl-Break, SIGPIPE in a worker as SIGTERM comes)
+  // end the run once: the second would write the closing lines again.
+  if (g_endClaimed.exchange(true)) WaitForTheEnd();
   g_ending.store(true);
   while (g_stepsUnderWay.load() > 0) {
   }

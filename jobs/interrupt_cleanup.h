@@ -91,7 +91,11 @@ namespace interrupt_detail {
 void EnterStep(bool printing = false);
 void LeaveStep(bool printing = false);
 
+// From now on a step that starts never ends (the handler ends the process); steps under way go on.
+void StopNewSteps();
+
 // Called by the handler: waits for the steps under way, then calls remove on every registered path.
+// Only the first caller returns: a later one waits for the end the first one brings.
 void RemoveEveryRegisteredFile(void (*remove)(const char* path));
 
 // Called by the handler after the files are gone, before it writes anything: waits for the printing

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <pthread.h>
 #include <unistd.h>
+
+#include "base/thread_signals.h"
 #ifdef __linux__
 #include <sys/syscall.h>
 #endif
@@ -57,11 +59,26 @@ void WriteToStandardError(const char* text, std::size_t length) {
 
 // InterruptHolds alive on this thread, and a signal the handler met while one was: it is taken up as
 // the last of them ends. Deferring it so costs nothing per hold, where blocking the signals for each
-// took two system calls (and small books take several holds each).
+// took two system calls (and small books take several holds each). Only without a waiter (below).
 thread_local int t_holds = 0;
 thread_local volatile std::sig_atomic_t t_deferred = 0;
 
+// The thread that waits for the signals, once made (it takes a signal sent before it runs as well);
+// the handler hands its signal on to it.
+pthread_t g_waiter;
+std::atomic<bool> g_waiterMade{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
 extern "C" void OnInterruptSignal(int signalNumber) {
+  if (g_waiterMade.load()) {
+    // The work is the waiter's, done as ordinary code. Done here, it would wait for the steps under
+    // way, and one of them may need a lock this thread was stopped holding (the C library's list of
+    // streams, the heap's): the run would hang. This thread goes on, but no step starts from now on,
+    // so nothing it does changes what the waiter finds.
+    interrupt_detail::StopNewSteps();
+    ::pthread_kill(g_waiter, signalNumber);
+    return;
+  }
   // Run here, the handler would wait for this very thread's step to end.
   if (t_holds > 0) {
     t_deferred = signalNumber;
@@ -77,10 +94,12 @@ sigset_t InterruptSignals() {
   return set;
 }
 
-// SIGINT, SIGTERM and SIGHUP are taken by a thread that waits for them, not by a handler: the work
-// then runs as ordinary code, and no signal waits on a busy thread for its turn (a sanitizer's
-// runtime defers a handler to the thread's next call it watches, and lost some that way).
-// SIGPIPE stays with the handler: it is sent to the thread whose write found the pipe closed.
+// The signals are taken by a thread that waits for them, not by a handler: the work then runs as
+// ordinary code, and no signal waits on a busy thread for its turn (a sanitizer's runtime defers a
+// handler to the thread's next call it watches, and lost some that way). SIGINT, SIGTERM and SIGHUP
+// are held off by every other thread, so they come to it. SIGPIPE stays open elsewhere, as it is sent
+// to the thread whose write found the pipe closed; its handler hands it on. The waiter holds off
+// every signal from outside, so that it never runs the handler itself.
 extern "C" void* WaitForInterrupt(void* set) {
   int signalNumber = 0;
   while (::sigwait(static_cast<const sigset_t*>(set), &signalNumber) != 0) {
@@ -100,6 +119,8 @@ void InstallInterruptCleanup(const char* programName, std::size_t totalBooks) {
   action.sa_mask = InterruptSignals();  // one handler at a time
   sigset_t waited;
   sigemptyset(&waited);
+  sigset_t heldEverywhere;  // by every thread: only the waiter takes them
+  sigemptyset(&heldEverywhere);
   for (int signalNumber : kSignals) {
     // A signal the process was started ignoring (nohup, a shell's background job) stays ignored.
     struct sigaction before {};
@@ -107,17 +128,25 @@ void InstallInterruptCleanup(const char* programName, std::size_t totalBooks) {
     if (before.sa_handler == SIG_IGN) continue;
     // Kept for a thread that does not block the signal, such as one made before this call.
     ::sigaction(signalNumber, &action, nullptr);
-    if (signalNumber != SIGPIPE) sigaddset(&waited, signalNumber);
+    sigaddset(&waited, signalNumber);
+    if (signalNumber != SIGPIPE) sigaddset(&heldEverywhere, signalNumber);
   }
   if (g_waiterStarted.exchange(true)) return;
-  // Blocked here, before the run makes its threads, which inherit the mask: only the waiter takes them.
+  // Blocked here, before the run makes its threads, which inherit the mask.
   g_waited = waited;
-  ::pthread_sigmask(SIG_BLOCK, &g_waited, nullptr);
+  ::pthread_sigmask(SIG_BLOCK, &heldEverywhere, nullptr);
+  bool started = false;
   pthread_t waiter;
-  if (::pthread_create(&waiter, nullptr, WaitForInterrupt, &g_waited) == 0) {
+  {
+    thread_signals::HeldWhileStarting held;  // the waiter keeps them held for good
+    started = ::pthread_create(&waiter, nullptr, WaitForInterrupt, &g_waited) == 0;
+  }
+  if (started) {
     ::pthread_detach(waiter);
+    g_waiter = waiter;
+    g_waiterMade.store(true);
   } else {
-    ::pthread_sigmask(SIG_UNBLOCK, &g_waited, nullptr);  // the handler takes them then
+    ::pthread_sigmask(SIG_UNBLOCK, &heldEverywhere, nullptr);  // the handler takes them then
   }
 }
 

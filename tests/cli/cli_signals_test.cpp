@@ -2,6 +2,14 @@
 // temporary file stays, every text that exists is whole, and one line says how far the run got.
 #include "tests/cli/cli_fixture.h"
 #include "jobs/temporary_target.h"
+#ifdef __linux__
+#include "tests/cli/open_gate_linux.h"
+#else
+// No way to hold a book back here: the run is signalled once found under way while stopped.
+struct OpenGate {
+  std::size_t Held() const { return 0; }
+};
+#endif
 
 #ifndef _WIN32
 
@@ -9,6 +17,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -21,17 +31,67 @@ extern char** environ;
 
 namespace {
 
-// True once the process has a text in flight open: a file whose name ends in ".part", or an unnamed
-// one (which the system shows as "FOLDER/#INODE (deleted)").
-bool HoldsTextInFlight(pid_t pid) {
+// Texts in flight the process has open: files whose name ends in ".part", and unnamed ones (which
+// the system shows as "FOLDER/#INODE (deleted)").
+std::size_t TextsInFlight(pid_t pid) {
+  std::size_t texts = 0;
   std::error_code error;
   const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
   for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
     const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-    if (target.ends_with(".part")) return true;
-    if (target.ends_with(" (deleted)") && target.find("/#") != std::string::npos) return true;
+    if (target.ends_with(".part")) ++texts;
+    else if (target.ends_with(" (deleted)") && target.find("/#") != std::string::npos) ++texts;
+  }
+  return texts;
+}
+
+// Stops the run; false when it ended instead (it is reaped then).
+bool Stop(pid_t pid) {
+  int status = 0;
+  return ::kill(pid, SIGSTOP) == 0 && ::waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
+}
+
+// Sends signalNumber to the run once, stopped, it is found under way (underWay()). The run goes on
+// only in slices, each as long as stopping it takes, and is looked at stopped after each: a stopped
+// run cannot end, so the signal never meets a run that has ended; a run of many big books that
+// ended within one slice fails the test, saying so. False when the run ended (or a minute passed, when it
+// is killed) before it was ever found so.
+bool SignalWhileUnderWay(pid_t pid, int signalNumber, const std::function<bool()>& underWay) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  if (!Stop(pid)) return false;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const bool found = underWay();
+    if (found && ::kill(pid, signalNumber) != 0) return false;
+    ::kill(pid, SIGCONT);
+    if (found) return true;
+    if (!Stop(pid)) return false;
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return false;
+}
+
+// Waits until standsStill() (the run cannot go on while its books are held back): true then, false
+// when the run ended before (reaped then) or a minute passed. The minute only guards a fault.
+bool WaitUntil(pid_t pid, const std::function<bool()>& standsStill) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (::waitpid(pid, nullptr, WNOHANG) == pid) return false;
+    if (standsStill()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return false;
+}
+
+// Holds back every open of book but the first `allowed`, where the system lets the test do so.
+void HoldBack(std::optional<OpenGate>& gate, const std::string& book, std::size_t allowed) {
+#ifdef __linux__
+  gate.emplace(book, allowed);
+  if (!gate->Usable()) gate.reset();
+#else
+  (void)book;
+  (void)allowed;
+#endif
 }
 
 // Texts (regular files named *.txt) in folder larger than `than` bytes.
@@ -107,17 +167,28 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
       WriteBytes(Join(InDir("lib"), "big.txt"), older);
       for (int i = 2; i <= 60; ++i) WriteBytes(Join(InDir("lib"), "big (" + std::to_string(i) + ").txt"), older);
     }
+    // Some texts in place first, so that the line has texts to count and -v lines to name, and a
+    // text in flight for the handler to remove at every worker. Where the books can be held back, the
+    // first `wanted` are let through and every other waits to be opened, with its text begun: the run
+    // stands still until it is signalled. Elsewhere it is signalled once found so while stopped.
+    const std::size_t jobs = std::stoul(c.jobs);
+    const std::size_t wanted = std::min<std::size_t>(jobs, 6);
+    std::optional<OpenGate> gate;
+    HoldBack(gate, book, wanted);
     const pid_t pid = Start(args);
     ASSERT_GT(pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    // Some texts in place first, so that the line has texts to count and -v lines to name, with
-    // rounds of books still to come at every -j.
-    const std::size_t wanted = std::min<std::size_t>(std::stoul(c.jobs), 6);
-    while (!(CountTexts(InDir("lib"), older.size()) >= wanted && HoldsTextInFlight(pid)) &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (gate) {
+      ASSERT_TRUE(WaitUntil(pid, [&] { return CountTexts(InDir("lib"), older.size()) >= wanted && gate->Held() >= jobs; }))
+          << "the run ended, or never stood still at the books held back";
+      ASSERT_EQ(::kill(pid, c.signalNumber), 0);
+    } else {
+      const bool signalled = SignalWhileUnderWay(pid, c.signalNumber, [&] {
+        const std::size_t placed = CountTexts(InDir("lib"), older.size());
+        const std::size_t inFlight = TextsInFlight(pid);
+        return placed >= wanted && inFlight > 0 && placed + inFlight < 60;
+      });
+      ASSERT_TRUE(signalled) << "the run ended before it was found under way";
     }
-    ASSERT_EQ(::kill(pid, c.signalNumber), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     if (c.status < 0) {
@@ -155,6 +226,10 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
               3)
         << last;
     EXPECT_EQ(converted + underWay + notTried, 60u) << last;
+    if (gate) {
+      EXPECT_EQ(converted, wanted) << last;
+      EXPECT_EQ(underWay, jobs) << last;
+    }
     EXPECT_LT(texts, 60u) << "the run ended before the signal came";
     EXPECT_LE(underWay, std::stoul(c.jobs)) << last;
     // Renaming a text into place and counting it are one step for the handler.
@@ -192,16 +267,27 @@ TEST_F(SignalTest, KilledRunLeavesNoTemporaryNameWhereTheTextsNamesWereFree) {
       std::filesystem::create_hard_link(book, folders.back() / (std::string(b) + ".ebk"));
   }
 
+  std::optional<OpenGate> gate;
+  HoldBack(gate, book, 4);
   const pid_t pid = Start({"-q", "-j", "4", "-r", InDir("lib")});
   ASSERT_GT(pid, 0);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  std::size_t inPlace = 0;
-  while (!(inPlace >= 4 && HoldsTextInFlight(pid)) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-    inPlace = 0;
-    for (const std::filesystem::path& folder : folders) inPlace += CountTexts(folder.string());
+  const auto inPlace = [&] {
+    std::size_t texts = 0;
+    for (const std::filesystem::path& folder : folders) texts += CountTexts(folder.string());
+    return texts;
+  };
+  if (gate) {
+    ASSERT_TRUE(WaitUntil(pid, [&] { return inPlace() >= 4 && gate->Held() >= 4; }))
+        << "the run ended, or never stood still at the books held back";
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  } else {
+    const bool killed = SignalWhileUnderWay(pid, SIGKILL, [&] {
+      const std::size_t texts = inPlace();
+      const std::size_t inFlight = TextsInFlight(pid);
+      return texts >= 4 && inFlight > 0 && texts + inFlight < 60;
+    });
+    ASSERT_TRUE(killed) << "the run ended before it was found under way";
   }
-  ASSERT_EQ(::kill(pid, SIGKILL), 0);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run ended before it was killed";
