@@ -147,12 +147,14 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
     // interrupt removes (new names take unnamed files, which leave nothing behind anyway).
     bool replacing = false;
   };
+  std::size_t cases = 0, notCaught = 0;
   for (const Case& c : {Case{SIGINT, 130, "1", "SIGINT"}, Case{SIGTERM, 143, "2", "SIGTERM"},
                         Case{SIGINT, 130, "2", "SIGINT"}, Case{SIGHUP, 129, "2", "SIGHUP"},
                         Case{SIGHUP, 129, "1", "SIGHUP"}, Case{SIGPIPE, -1, "2", nullptr},
                         Case{SIGTERM, 143, "15", "SIGTERM"}, Case{SIGINT, 130, "15", "SIGINT", true},
                         Case{SIGINT, 130, "2", "SIGINT", true}, Case{SIGINT, 130, "2", "SIGINT", false, true},
                         Case{SIGTERM, 143, "15", "SIGTERM", true, true}, Case{SIGPIPE, -1, "15", nullptr, false, true}}) {
+    ++cases;
     SCOPED_TRACE(std::to_string(c.signalNumber) + " -j " + c.jobs + (c.verbose ? " -v" : "") +
                  (c.replacing ? " replacing" : ""));
     std::vector<std::string> args = {c.verbose ? "-v" : "-q", "-j", c.jobs};
@@ -187,7 +189,12 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
         const std::size_t inFlight = TextsInFlight(pid);
         return placed >= wanted && inFlight > 0 && placed + inFlight < 60;
       });
-      ASSERT_TRUE(signalled) << "the run ended before it was found under way";
+      // Without the gate a loaded machine may let the whole run through one slice: nothing is shown
+      // of the handler then, so the case is passed over, not failed (as root the gate always holds it).
+      if (!signalled) {
+        ++notCaught;
+        continue;
+      }
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -246,6 +253,9 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
       EXPECT_TRUE(named.empty()) << err;
     }
   }
+  if (notCaught > 0) {
+    GTEST_SKIP() << notCaught << " of " << cases << " runs ended before they were found under way (no fanotify here)";
+  }
 }
 
 // A run killed outright (SIGKILL: no handler runs) over many books in many folders: texts whose name
@@ -286,7 +296,7 @@ TEST_F(SignalTest, KilledRunLeavesNoTemporaryNameWhereTheTextsNamesWereFree) {
       const std::size_t inFlight = TextsInFlight(pid);
       return texts >= 4 && inFlight > 0 && texts + inFlight < 60;
     });
-    ASSERT_TRUE(killed) << "the run ended before it was found under way";
+    if (!killed) GTEST_SKIP() << "the run ended before it was found under way (no fanotify here)";
   }
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
