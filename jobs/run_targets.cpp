@@ -4,6 +4,7 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <system_error>
@@ -28,6 +29,11 @@ std::string FolderOf(const std::string& path) {
   if (folder.empty()) return ".";
   if (folder.size() > 1 && folder[folder.size() - 2] != ':') folder.pop_back();
   return folder;
+}
+
+// The part of path before its file name, separator included: two paths with equal parts have one FolderOf.
+std::string_view FolderPart(const std::string& path) {
+  return std::string_view(path).substr(0, path.size() - FileNameOf(path).size());
 }
 
 // Folder keys, each folder spelling looked up once: most books of a run share a few folders.
@@ -73,7 +79,12 @@ bool IsBookFile(const BookFiles& books, const std::string& path) {
 class RunFolders {
 public:
   RunFolders(const std::vector<RunBook>& books, FolderKeys& folders) : folders_(folders) {
+    std::string_view previous;
     for (const RunBook& book : books) {
+      // Books of one folder mostly stand together: their folder is looked at once.
+      const std::string_view spelled = FolderPart(book.target);
+      if (&book != &books.front() && spelled == previous) continue;
+      previous = spelled;
       for (std::string folder = FolderOf(book.target);; folder = FolderOf(folder)) {
         if (!spellings_.insert(folder).second) break;
         keys_.insert(folders_.KeyOf(folder));
@@ -140,32 +151,48 @@ Identities IdentifyAll(const std::vector<RunBook>& books, unsigned workers) {
 }  // namespace
 
 void AssignTargets(std::vector<RunBook>& books, unsigned workers) {
-  BookFiles bookFiles;
   Identities identities = IdentifyAll(books, workers);
   const std::vector<std::optional<FileIdentity>>& sources = identities.sources;
-  for (const std::optional<FileIdentity>& source : sources) {
-    if (source) bookFiles.insert(*source);
-  }
+  // Only a file that exists can be a book of the run: a run whose texts are all new needs the set of
+  // its books only when a numbered name turns out to stand already.
+  BookFiles bookFiles;
+  bool bookFilesKnown = false;
+  const auto knowBookFiles = [&] {
+    if (bookFilesKnown) return;
+    for (const std::optional<FileIdentity>& source : sources) {
+      if (source) bookFiles.insert(*source);
+    }
+    bookFilesKnown = true;
+  };
+  if (std::any_of(identities.targets.begin(), identities.targets.end(),
+                  [](const std::optional<FileIdentity>& target) { return target.has_value(); }))
+    knowBookFiles();
   FolderKeys folders;
   RunFolders runFolders(books, folders);
   std::vector<FiledTarget> wanted;
   wanted.reserve(books.size());
+  const std::string* folderKey = nullptr;
   for (std::size_t i = 0; i < books.size(); ++i) {
-    FiledTarget target{books[i].target, folders.KeyOf(FolderOf(books[i].target)), false};
+    if (i == 0 || FolderPart(books[i].target) != FolderPart(books[i - 1].target))
+      folderKey = &folders.KeyOf(FolderOf(books[i].target));
+    FiledTarget target{books[i].target, *folderKey, false};
     if (!bookFiles.empty()) {
       const std::optional<FileIdentity>& identity = identities.targets[i];
       target.isABook = identity && bookFiles.count(*identity) != 0 && identity != sources[i];
     }
     target.isARunFolder = runFolders.Holds(books[i].target);
-    wanted.push_back(std::move(target));
+    wanted.push_back(target);
   }
   // A numbered name is passed over where a book of the run or any folder stands: a folder is never
-  // replaced by a text, so the name would only fail.
+  // replaced by a text, so the name would only fail. Asked one at a time (MakeTargetsDistinct).
   const auto taken = [&](const std::string& path) {
-    return IsBookFile(bookFiles, path) || runFolders.Holds(path) || IsFolder(path);
+    if (IsFolder(path) || runFolders.Holds(path)) return true;
+    if (!IdentifyFile(path)) return false;
+    knowBookFiles();
+    return IsBookFile(bookFiles, path);
   };
   std::vector<bool> contested;
-  std::vector<std::string> distinct = MakeTargetsDistinct(wanted, taken, contested);
+  std::vector<std::string> distinct = MakeTargetsDistinct(wanted, taken, contested, workers);
   for (std::size_t i = 0; i < books.size(); ++i) {
     // A number the run gave is no name the user chose.
     if (distinct[i] != books[i].target) books[i].targetNamed = false;
