@@ -1,22 +1,20 @@
 #include "jobs/run_targets.h"
 
 #include <algorithm>
-#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "base/file_identity.h"
 #include "base/file_system.h"
-#include "base/joining_thread.h"
 #include "base/path_rules.h"
 #include "jobs/distinct_targets.h"
 #include "jobs/name_key.h"
+#include "jobs/shared_work.h"
 
 namespace {
 
@@ -67,12 +65,6 @@ private:
   std::unordered_map<std::string, std::string> keys_;
 };
 
-bool IsBookFile(const BookFiles& books, const std::string& path) {
-  if (books.empty()) return false;
-  const std::optional<FileIdentity> identity = IdentifyFile(path);
-  return identity && books.count(*identity) != 0;
-}
-
 // The folders the run's texts go into, and every folder above them, by key: a text under one of
 // their names would stand where the run needs a folder (--keep-tree makes out/x.txt/ for the subfolder
 // lib/x.txt/, and lib/x.ebk2 wants out/x.txt).
@@ -111,61 +103,42 @@ private:
   std::unordered_set<std::string> names_;
 };
 
-struct Identities {
-  std::vector<std::optional<FileIdentity>> sources;
-  std::vector<std::optional<FileIdentity>> targets;
-};
+using Identities = std::vector<std::optional<FileIdentity>>;
 
-// Each book's and each text's identity, in pieces taken by up to `workers` threads. Where a thread
-// cannot be had, the calling thread does it all.
-Identities IdentifyAll(const std::vector<RunBook>& books, unsigned workers) {
-  Identities found;
-  found.sources.resize(books.size());
-  found.targets.resize(books.size());
+// The identity of each book's source or target (by `path`), in pieces taken by up to `workers` threads.
+Identities IdentifyAll(const std::vector<RunBook>& books, std::string RunBook::*path, unsigned workers) {
+  Identities found(books.size());
   constexpr std::size_t kPiece = 256;
-  std::atomic<std::size_t> next{0};
-  const auto work = [&]() noexcept {
-    for (std::size_t begin; (begin = next.fetch_add(kPiece)) < books.size();) {
-      for (std::size_t i = begin; i < std::min(books.size(), begin + kPiece); ++i) {
-        try {
-          found.sources[i] = IdentifyFile(books[i].source);
-          found.targets[i] = IdentifyFile(books[i].target);
-        } catch (...) {
-          // Unknown (no memory for the name), as for a file that cannot be looked at: compared by spelling.
-        }
+  RunOnWorkers((books.size() + kPiece - 1) / kPiece, workers, [&](std::size_t piece) noexcept {
+    for (std::size_t i = piece * kPiece; i < std::min(books.size(), (piece + 1) * kPiece); ++i) {
+      try {
+        found[i] = IdentifyFile(books[i].*path);
+      } catch (...) {
+        // Unknown (no memory for the name), as for a file that cannot be looked at: compared by spelling.
       }
     }
-  };
-  {
-    std::vector<JoiningThread> helpers;
-    const std::size_t wanted = std::min<std::size_t>(workers, (books.size() + kPiece - 1) / kPiece);
-    try {
-      for (std::size_t w = 1; w < wanted; ++w) helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-    }
-    work();
-  }
+  });
   return found;
 }
 
 }  // namespace
 
 void AssignTargets(std::vector<RunBook>& books, unsigned workers) {
-  Identities identities = IdentifyAll(books, workers);
-  const std::vector<std::optional<FileIdentity>>& sources = identities.sources;
-  // Only a file that exists can be a book of the run: a run whose texts are all new needs the set of
-  // its books only when a numbered name turns out to stand already.
+  const Identities targets = IdentifyAll(books, &RunBook::target, workers);
+  // Only a file that stands can be a book of the run: a run whose texts are all new looks at its books
+  // (and makes the set of their files) only when a numbered name turns out to stand already.
+  Identities sources;
   BookFiles bookFiles;
   bool bookFilesKnown = false;
   const auto knowBookFiles = [&] {
     if (bookFilesKnown) return;
+    sources = IdentifyAll(books, &RunBook::source, workers);
     for (const std::optional<FileIdentity>& source : sources) {
       if (source) bookFiles.insert(*source);
     }
     bookFilesKnown = true;
   };
-  if (std::any_of(identities.targets.begin(), identities.targets.end(),
-                  [](const std::optional<FileIdentity>& target) { return target.has_value(); }))
+  if (std::any_of(targets.begin(), targets.end(), [](const std::optional<FileIdentity>& target) { return target.has_value(); }))
     knowBookFiles();
   FolderKeys folders;
   RunFolders runFolders(books, folders);
@@ -177,7 +150,7 @@ void AssignTargets(std::vector<RunBook>& books, unsigned workers) {
       folderKey = &folders.KeyOf(FolderOf(books[i].target));
     FiledTarget target{books[i].target, *folderKey, false};
     if (!bookFiles.empty()) {
-      const std::optional<FileIdentity>& identity = identities.targets[i];
+      const std::optional<FileIdentity>& identity = targets[i];
       target.isABook = identity && bookFiles.count(*identity) != 0 && identity != sources[i];
     }
     target.isARunFolder = runFolders.Holds(books[i].target);
@@ -187,9 +160,10 @@ void AssignTargets(std::vector<RunBook>& books, unsigned workers) {
   // replaced by a text, so the name would only fail. Asked one at a time (MakeTargetsDistinct).
   const auto taken = [&](const std::string& path) {
     if (IsFolder(path) || runFolders.Holds(path)) return true;
-    if (!IdentifyFile(path)) return false;
+    const std::optional<FileIdentity> identity = IdentifyFile(path);
+    if (!identity) return false;
     knowBookFiles();
-    return IsBookFile(bookFiles, path);
+    return bookFiles.count(*identity) != 0;
   };
   std::vector<bool> contested;
   std::vector<std::string> distinct = MakeTargetsDistinct(wanted, taken, contested, workers);
