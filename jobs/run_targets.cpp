@@ -168,9 +168,17 @@ void AssignTargets(std::vector<RunBook>& books, unsigned workers) {
   std::vector<bool> contested;
   std::vector<std::string> distinct = MakeTargetsDistinct(wanted, taken, contested, workers);
   for (std::size_t i = 0; i < books.size(); ++i) {
+    const bool numbered = distinct[i] != books[i].target;
     // A number the run gave is no name the user chose.
-    if (distinct[i] != books[i].target) books[i].targetNamed = false;
+    if (numbered) books[i].targetNamed = false;
     books[i].target = std::move(distinct[i]);
     books[i].nameContested = contested[i];
+    books[i].targetSeenMissing = false;
+#ifndef _WIN32
+    // stat follows links as LookAtPath does, and fails exactly where that finds nothing (a link that
+    // leads nowhere included). Not on Windows, where a device's name has no identity either, and not
+    // for a name the user gave, which may be a device to write into.
+    books[i].targetSeenMissing = !numbered && !targets[i] && !books[i].targetNamed;
+#endif
   }
 }
