@@ -287,9 +287,9 @@ TEST_F(AsUserTest, FoldersListedAheadKeepTheWalksOrderAndItsUnlistableFoldersAtA
   std::vector<std::string> expected;  // the books listed, in the walk's order
   std::vector<std::string> folderLines;
   for (int f = 0; f < 30; ++f) {
-    std::string name = f < 10 ? "f0" : "f";
-    name += std::to_string(f);
-    const std::string folder = Join(shelf, name);
+    std::string folderName = f < 10 ? "f0" : "f";
+    folderName += std::to_string(f);
+    const std::string folder = Join(shelf, folderName);
     const std::string sub = Join(folder, "sub");
     const bool folderLocked = f == 7, subLocked = f == 21;
     for (const char* name : {"b0.ebk2", "b1.ebk2", "b2.ebk2"}) {
