@@ -13,13 +13,16 @@ inline constexpr std::size_t kLongPathFrom = 248;
 // What a file call is given for path: its UTF-16 form, converted from the process's code page as the
 // narrow calls convert it; and where its full form reaches kLongPathFrom, that full form behind the
 // prefix \\?\ (\\?\UNC\ for \\server\share), which the calls take at any length, whatever the
-// system's long-path setting. The prefixed form is taken literally, so it is made from the path as the file layer would
-// read it: relative to the current folder, "." and ".." resolved, "/" read as "\", blanks and dots at
-// the end of a name dropped. Shorter paths pass as they are, devices (NUL, CON) and all.
+// system's long-path setting. The prefixed form is taken literally, so it is made from the path as the
+// file layer would read it: relative to the current folder (of its drive, for C:x), "." and ".."
+// resolved, "/" read as "\", blanks and dots at the end of the last name dropped (and one dot at the
+// end of a folder's name), as GetFullPathName says. Shorter paths pass as they
+// are, devices (NUL, CON) and all, unless they are spelled past MAX_PATH: then their full form. A path
+// given as \\?\ already is taken literally by the layer and passes as it is, at any length.
 std::wstring FileCallPath(std::string_view path);
 
-// fullPath behind \\?\, or a UNC path (\\server\share\...) as \\?\UNC\server\share\...; a path that is
-// in a \\?\ or \\.\ form already stays as it is.
+// fullPath behind \\?\, or a UNC path (\\server\share\...) as \\?\UNC\server\share\...; a \\?\ path
+// stays as it is, and \\.\X (resolved already) becomes \\?\X, the same object.
 std::wstring WithLongPathPrefix(std::wstring_view fullPath);
 
 #endif

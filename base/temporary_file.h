@@ -19,7 +19,11 @@ void ReadUmask();
 std::uint64_t NextSalt();
 // Creates path for writing, never opening one that exists; null with error set when that fails. The
 // file is this user's alone (0600) while the text is written: its final mode comes with TakeOverTarget.
-std::FILE* CreateNew(const std::string& path, int& error);
+// vanishes tells whether the system removes the file as it is closed, and so when the process ends,
+// however it ends (killed outright too), unless CloseAndReplace put it in place first: on Windows it
+// is marked for deletion as it is made. Elsewhere (and where the mark was refused) it stays until it
+// is removed by name.
+std::FILE* CreateNew(const std::string& path, int& error, bool& vanishes);
 bool AlreadyExists(int error);
 // An unnamed file in folder (O_TMPFILE on Linux), this user's alone (0600), that vanishes with the
 // process unless LinkUnnamed gives it a name: nothing for an interrupt to remove, and creating it
@@ -41,7 +45,7 @@ void Remove(const std::string& path);
 // FlushFileBuffers); 0 or the error.
 int FlushToDisk(std::FILE* stream);
 // Puts the folder holding path (its entry for a renamed file) on the disk; 0 or the error. Windows
-// offers no such call for a folder; the rename there is written through instead (ReplaceSynced).
+// offers no such call for a folder; the renamed file is flushed there instead (CloseAndReplace).
 int FlushFolderOf(const std::string& path);
 // Gives the open temporary file, through stream's descriptor (handle) and never by its name, what the
 // text that stands at `to` keeps: the mode of a regular file there, and its owner where the process may
@@ -49,10 +53,17 @@ int FlushFolderOf(const std::string& path);
 // the umask). `to` is looked at once, and what stands there is returned: the caller puts nothing in
 // place of a FIFO, a socket or a device (IsSpecialKind), nor of a link to one.
 PathEntry TakeOverTarget(std::FILE* stream, const std::string& to);
-// Replace, with the rename itself on the disk once it returns (as far as the platform allows).
-int ReplaceSynced(const std::string& from, const std::string& to);
-// Renames from over to, replacing it (a link at `to` is replaced itself); 0 or the error.
-int Replace(const std::string& from, const std::string& to);
+// What became of putting a temporary file in place.
+struct PlaceResult {
+  int error = 0;             // 0 or the error
+  bool closeFailed = false;  // the last of the text did not reach the file: nothing was renamed
+};
+// Closes stream, the file CreateNew made at from, and renames it over to, replacing it (a link at
+// `to` is replaced itself). The stream is closed whatever happens; a file that was not renamed is
+// left to the caller to remove (or, where it vanishes, as CreateNew said, is gone). With sync the
+// rename is on the disk once this returns, as far as the platform allows.
+PlaceResult CloseAndReplace(std::FILE* stream, const std::string& from, const std::string& to, bool sync,
+                            bool vanishes);
 
 }  // namespace temporary_file
 

@@ -62,7 +62,8 @@ std::uint64_t NextSalt() {
   return now ^ (pid << 40) ^ (counter.fetch_add(1) << 20);
 }
 
-std::FILE* CreateNew(const std::string& path, int& error) {
+std::FILE* CreateNew(const std::string& path, int& error, bool& vanishes) {
+  vanishes = false;  // a name stays until it is removed; the unnamed file is the way that vanishes here
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     error = errno;
@@ -154,9 +155,6 @@ PathEntry TakeOverTarget(std::FILE* stream, const std::string& to) {
   return entry;
 }
 
-int Replace(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
 
 int FlushToDisk(std::FILE* stream) {
   if (std::fflush(stream) != 0) return errno != 0 ? errno : EIO;
@@ -173,9 +171,21 @@ int FlushFolderOf(const std::string& path) {
   return error;
 }
 
-int ReplaceSynced(const std::string& from, const std::string& to) {
-  if (const int error = Replace(from, to); error != 0) return error;
-  return FlushFolderOf(to);
+PlaceResult CloseAndReplace(std::FILE* stream, const std::string& from, const std::string& to, bool sync, bool) {
+  PlaceResult result;
+  // Closed first: a close that fails (a quota met late, a network file system) means the text is not
+  // whole, and a text that is not whole never takes the name.
+  if (std::fclose(stream) != 0) {
+    result.error = CloseFailure();
+    result.closeFailed = true;
+    return result;
+  }
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    result.error = errno;
+    return result;
+  }
+  if (sync) result.error = FlushFolderOf(to);
+  return result;
 }
 
 }  // namespace temporary_file

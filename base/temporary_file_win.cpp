@@ -3,6 +3,9 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <io.h>
 
@@ -26,14 +29,47 @@ bool MayBeOpenElsewhere(DWORD error, const std::wstring& to) {
          (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
 }
 
-int RenameOver(const std::string& from, const std::string& to, DWORD flags) {
-  const std::wstring source = FileCallPath(from);
+HANDLE HandleOf(std::FILE* stream) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))); }
+
+// The mark that has the system remove the file when its last handle closes: when the stream is
+// closed, and when the process ends, by TerminateProcess or a crash too, since the system closes the
+// handles of a process that ends. Only this handle is open on the file, so nothing else keeps it.
+bool MarkForDeletion(HANDLE handle, bool deleted) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = deleted ? TRUE : FALSE;
+  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
+}
+
+// Renames the open file itself: a file marked for deletion cannot be opened again by name, as
+// MoveFileEx would open it. The name is a Win32 path, as CreateFile takes it.
+class RenameRequest {
+public:
+  explicit RenameRequest(const std::wstring& to)
+      : bytes_(offsetof(FILE_RENAME_INFO, FileName) + (to.size() + 1) * sizeof(wchar_t)),
+        storage_(std::make_unique<unsigned char[]>(bytes_)) {
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(storage_.get());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+    std::memcpy(info->FileName, to.c_str(), (to.size() + 1) * sizeof(wchar_t));
+  }
+  bool ApplyTo(HANDLE handle) const {
+    return SetFileInformationByHandle(handle, FileRenameInfo, storage_.get(), static_cast<DWORD>(bytes_)) != FALSE;
+  }
+
+private:
+  std::size_t bytes_;
+  std::unique_ptr<unsigned char[]> storage_;
+};
+
+DWORD RenameOver(HANDLE handle, const std::string& to) {
   const std::wstring target = FileCallPath(to);
+  const RenameRequest request(target);
   DWORD pause = 1;
   for (DWORD waited = 0;; waited += pause, pause = pause < 64 ? pause * 2 : pause) {
-    if (MoveFileExW(source.c_str(), target.c_str(), flags)) return 0;
+    if (request.ApplyTo(handle)) return 0;
     const DWORD error = GetLastError();
-    if (waited >= kRenamePatienceMs || !MayBeOpenElsewhere(error, target)) return static_cast<int>(error);
+    if (waited >= kRenamePatienceMs || !MayBeOpenElsewhere(error, target)) return error;
     Sleep(pause);
   }
 }
@@ -58,15 +94,20 @@ std::FILE* CreateUnnamed(const std::string&, int& error) {
 int LinkUnnamed(std::FILE*, const std::string&) { return ERROR_NOT_SUPPORTED; }
 void GiveNewFileMode(std::FILE*) {}
 
-std::FILE* CreateNew(const std::string& path, int& error) {
-  // FILE_SHARE_DELETE lets the control handler remove the file while a worker still writes it.
+std::FILE* CreateNew(const std::string& path, int& error, bool& vanishes) {
+  // DELETE lets the file be marked, and renamed through this handle; FILE_SHARE_DELETE lets the
+  // control handler remove the file by name where the mark was refused.
   const std::wstring callPath = FileCallPath(path);
-  HANDLE handle = CreateFileW(callPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+  HANDLE handle = CreateFileW(callPath.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     error = static_cast<int>(GetLastError());
     return nullptr;
   }
+  // Marked at once, so a process killed from here on leaves no name behind. A file system that
+  // refuses the mark gets the file as before: removed by name, by the destructor or the handler.
+  // (FILE_FLAG_DELETE_ON_CLOSE would mark it as it is made, but that mark can never be cleared.)
+  vanishes = MarkForDeletion(handle, true);
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_WRONLY);
   std::FILE* stream = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
   if (stream == nullptr) {
@@ -76,7 +117,7 @@ std::FILE* CreateNew(const std::string& path, int& error) {
     } else {
       CloseHandle(handle);
     }
-    DeleteFileW(callPath.c_str());
+    if (!vanishes) DeleteFileW(callPath.c_str());
   }
   return stream;
 }
@@ -98,23 +139,51 @@ PathEntry TakeOverTarget(std::FILE* stream, const std::string& to) {
       FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
   FILE_BASIC_INFO basic{};  // times of 0 are left as they are
   basic.FileAttributes = (replaced & kKept) != 0 ? (replaced & kKept) : FILE_ATTRIBUTE_NORMAL;
-  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-  SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic);
+  SetFileInformationByHandle(HandleOf(stream), FileBasicInfo, &basic, sizeof basic);
   return entry;
 }
 
-int Replace(const std::string& from, const std::string& to) { return RenameOver(from, to, MOVEFILE_REPLACE_EXISTING); }
-
 int FlushToDisk(std::FILE* stream) {
   if (std::fflush(stream) != 0) return ERROR_WRITE_FAULT;
-  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-  return FlushFileBuffers(handle) ? 0 : static_cast<int>(GetLastError());
+  return FlushFileBuffers(HandleOf(stream)) ? 0 : static_cast<int>(GetLastError());
 }
 
 int FlushFolderOf(const std::string&) { return 0; }
 
-int ReplaceSynced(const std::string& from, const std::string& to) {
-  return RenameOver(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+PlaceResult CloseAndReplace(std::FILE* stream, const std::string& from, const std::string& to, bool sync,
+                            bool vanishes) {
+  PlaceResult result;
+  if (std::fflush(stream) != 0) {
+    std::fclose(stream);
+    result.error = ERROR_WRITE_FAULT;
+    result.closeFailed = true;
+    return result;
+  }
+  const HANDLE handle = HandleOf(stream);
+  // The mark goes only for the rename: a file renamed with it would vanish under its new name, and
+  // the text it replaced with it. A process killed between the two leaves this one file under its
+  // temporary name; the control handler waits for the step (InterruptHold) and removes it by name.
+  if (vanishes && !MarkForDeletion(handle, false)) {
+    result.error = static_cast<int>(GetLastError());
+    std::fclose(stream);  // still marked: gone as it closes
+    return result;
+  }
+  result.error = static_cast<int>(RenameOver(handle, to));
+  // Marked again, it is gone as it closes; where the mark is refused now, it is removed by name here,
+  // since the caller takes it to vanish.
+  bool removeByName = false;
+  if (result.error != 0) {
+    removeByName = vanishes && !MarkForDeletion(handle, true);
+  } else if (sync) {
+    // In place of MOVEFILE_WRITE_THROUGH, which only a move through another handle could ask for: the
+    // renamed file is flushed, which has the file system write what changed of it, its new entry in
+    // the folder's journal among it (NTFS), before this returns.
+    if (!FlushFileBuffers(handle)) result.error = static_cast<int>(GetLastError());
+  }
+  // Every byte went out with the flush above, so closing after the rename cannot shorten the text.
+  std::fclose(stream);
+  if (removeByName) DeleteFileW(FileCallPath(from).c_str());
+  return result;
 }
 
 }  // namespace temporary_file

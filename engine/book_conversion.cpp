@@ -143,7 +143,7 @@ void ConvertOpened(BookFile& source, const ConvertTarget& target, const ConvertO
   std::FILE* created = nullptr;
   if (target.path) {
     engine_detail::ClearSystemError();
-    created = std::fopen(target.path, "wb");
+    created = engine_detail::CreateForWriting(target.path);
     if (!created)
       return Fail(details, CONVERT_ERR_OPEN_TARGET, ConvertStep::CreateTarget, ConvertFault::SystemError,
                   engine_detail::LastSystemError());

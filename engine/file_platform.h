@@ -51,6 +51,10 @@ bool IsSameFile(const BookFile& book, const char* path) noexcept;
 // True when the book and the stream are open on the very same file.
 bool IsSameOpenFile(const BookFile& book, std::FILE* other) noexcept;
 
+// Creates or empties path for binary writing, like fopen(path, "wb"), at any depth (on Windows past
+// the old path limit too, through the wide call); null with the system's error set when that fails.
+std::FILE* CreateForWriting(const char* path) noexcept;
+
 }  // namespace engine_detail
 
 #endif

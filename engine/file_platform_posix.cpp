@@ -7,6 +7,8 @@
 
 namespace engine_detail {
 
+std::FILE* CreateForWriting(const char* path) noexcept { return std::fopen(path, "wb"); }
+
 void ClearSystemError() noexcept { errno = 0; }
 
 int LastSystemError() noexcept { return errno; }

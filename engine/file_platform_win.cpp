@@ -7,7 +7,18 @@
 
 #include <cstdio>
 
+#include "base/long_path_win.h"
+
 namespace engine_detail {
+
+std::FILE* CreateForWriting(const char* path) noexcept {
+  try {
+    return _wfopen(FileCallPath(path).c_str(), L"wb");
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+}
 
 void ClearSystemError() noexcept {
   errno = 0;

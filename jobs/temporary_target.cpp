@@ -79,7 +79,7 @@ bool TemporaryTarget::CreateNamed() {
       slot_ = -1;
       return false;
     }
-    stream_ = temporary_file::CreateNew(path_, error_);
+    stream_ = temporary_file::CreateNew(path_, error_, vanishes_);
     if (stream_ != nullptr) {
       error_ = 0;
       return true;
@@ -92,11 +92,11 @@ bool TemporaryTarget::CreateNamed() {
 }
 
 TemporaryTarget::~TemporaryTarget() {
-  // An unnamed file vanishes as it is closed.
+  // An unnamed file vanishes as it is closed, and so does a named one marked for it.
   if (stream_ != nullptr) std::fclose(stream_);
   if (slot_ >= 0) {
     InterruptHold hold;
-    if (!committed_) temporary_file::Remove(path_);
+    if (!committed_ && !vanishes_) temporary_file::Remove(path_);
     ReleaseTemporaryFile(slot_);
   }
 }
@@ -179,14 +179,14 @@ CommitResult TemporaryTarget::Commit(bool sync) {
       return result;
     }
   }
-  if (std::fclose(stream) != 0 && result.Done()) {
-    result.error = temporary_file::CloseFailure();
-    result.closeFailed = true;
+  if (!result.Done()) {
+    std::fclose(stream);
     return result;
   }
-  if (!result.Done()) return result;
   InterruptHold hold;
-  result.error = sync ? temporary_file::ReplaceSynced(path_, target_) : temporary_file::Replace(path_, target_);
+  const temporary_file::PlaceResult placed = temporary_file::CloseAndReplace(stream, path_, target_, sync, vanishes_);
+  result.error = placed.error;
+  result.closeFailed = placed.closeFailed;
   if (result.error != 0) return result;
   committed_ = true;
   ReleaseTemporaryFile(slot_);

@@ -86,6 +86,8 @@ private:
   bool cleanupTableFull_ = false;
   bool committed_ = false;
   bool unnamed_ = false;
+  // The named file is removed by the system as it is closed (CreateNew): nothing to remove by name.
+  bool vanishes_ = false;
 };
 
 #endif

@@ -31,7 +31,8 @@ TEST(LongPathTest, PrefixTakesEveryFormOfFullPath) {
       {L"\\\\server\\share\\书库\\a.ebk2", L"\\\\?\\UNC\\server\\share\\书库\\a.ebk2"},
       {L"\\\\?\\C:\\a.ebk2", L"\\\\?\\C:\\a.ebk2"},
       {L"\\\\?\\UNC\\server\\share\\a", L"\\\\?\\UNC\\server\\share\\a"},
-      {L"\\\\.\\pipe\\a", L"\\\\.\\pipe\\a"},
+      {L"\\\\.\\pipe\\a", L"\\\\?\\pipe\\a"},
+      {L"\\\\.\\C:\\a.ebk2", L"\\\\?\\C:\\a.ebk2"},
   };
   for (const auto& c : cases) EXPECT_EQ(WithLongPathPrefix(c.full), c.prefixed);
 }
@@ -79,6 +80,43 @@ TEST(LongPathTest, PrefixBeginsWhereAFolderPathWouldBeRefused) {
     const std::string path = start + std::string(length - start.size(), 'f');
     const bool prefixed = FileCallPath(path).rfind(L"\\\\?\\", 0) == 0;
     EXPECT_EQ(prefixed, length >= kLongPathFrom);
+  }
+}
+
+// A \\?\ path names exactly what it spells; resolved as a plain path it would name another file: the
+// folder "d." as "d", the name "x " as "x", the share "share" dropped by the ".." behind it.
+TEST(LongPathTest, LiteralPrefixedPathIsNeverResolvedAtAnyLength) {
+  std::string deep;
+  for (int i = 0; i < 5; ++i) deep += kName + "\\";
+  for (const std::string& path : {"\\\\?\\C:\\" + deep + "d.\\x ", "\\\\?\\C:\\" + deep + "..\\a.ebk2",
+                                  "\\\\?\\UNC\\server\\share\\..\\" + deep + "a.ebk2", std::string("\\\\?\\C:\\d.\\x ")}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(FileCallPath(path), std::wstring(path.begin(), path.end()));
+  }
+}
+
+// Past the limit the \\.\ form is resolved as the layer resolves it and given as \\?\, the one form
+// taken at any length; a short path spelled past MAX_PATH (a\..\ over and over) is given resolved.
+TEST(LongPathTest, SpellingsPastTheLimitAreGivenInAFormTheLayerTakes) {
+  std::string detour;
+  std::wstring resolved;
+  for (int i = 0; i < 5; ++i) {
+    detour += kName + "\\";
+    resolved += kWideName + L"\\";
+  }
+  std::string roundabout = "C:\\lib\\";
+  while (roundabout.size() < MAX_PATH) roundabout += kName + "\\..\\";
+  const struct {
+    const char* what;
+    std::string path;
+    std::wstring call;
+  } cases[] = {
+      {"device form", "\\\\.\\C:\\" + detour + "x\\..\\a.ebk2", L"\\\\?\\C:\\" + resolved + L"a.ebk2"},
+      {"short once resolved", roundabout + "a.ebk2", L"C:\\lib\\a.ebk2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FileCallPath(c.path), c.call);
   }
 }
 
