@@ -10,6 +10,9 @@ constexpr std::string_view::size_type kNone = std::string_view::npos;
 // Position of the last character equal to the single byte `wanted`. Whole characters are compared,
 // so the trailing byte of a double-byte character never matches even when it equals `wanted`.
 std::string_view::size_type FindLastChar(std::string_view text, char wanted, const PathSyntax& syntax) {
+  // Without double-byte characters every byte is a character: searched from the end, as a run over many
+  // books asks this of every path several times.
+  if (syntax.isLeadByte == nullptr) return text.rfind(wanted);
   std::string_view::size_type found = kNone;
   for (std::string_view::size_type i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);

@@ -19,16 +19,14 @@ find "$lib" -name '*.ebk2' -print0 | xargs -0 cat >/dev/null  # into the page ca
 now() { date +%s.%N; }
 clear_texts() { find "$lib" -name '*.txt' -delete; rm -rf "$out"; }
 clear_copies() { rm -rf "$copies"; mkdir -p "$copies"; (cd "$lib" && for d in d*; do mkdir "$copies/$d"; done); }
-# Median wall seconds of RUNS runs of the command; what the last run wrote is removed first (untimed).
-median() {
-  local prepare=$1 times=() t
+# Wall seconds of one run of the command; what the last run wrote is removed first (untimed).
+timed() {
+  local prepare=$1 t
   shift
-  for _ in $(seq "$runs"); do
-    "$prepare"
-    t=$(now); "$@"; times+=("$(awk -v a="$t" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }')")
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+  "$prepare"
+  t=$(now); "$@" >/dev/null; awk -v a="$t" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }'
 }
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 copy_all() { (cd "$lib" && ls -d d* | xargs -P "$1" -I{} sh -c "cp {}/*.ebk2 '$copies'/{}/"); }
 beside() { "$1" -q -r "$lib" -j "$2"; }
 into_one() { "$1" -q -r "$lib" -o "$out" -j "$2"; }
@@ -41,13 +39,25 @@ ns="1 $quarter $cores"
 echo "$books books of 1 KiB of text in $folders folders; $cores cores ($(lscpu | sed -n 's/^Model name: *//p' | head -1)); load $(cut -d' ' -f1-3 /proc/loadavg); median of $runs runs; seconds."
 echo
 declare -A cp_s pw_s base_s one_s base_one_s
+# The runs of every command take turns (cp, beside, into one folder, and the baseline's two), so a load
+# that rises or falls during the stage weighs on all of them alike.
 for n in $ns; do
-  cp_s[$n]=$(median clear_copies copy_all "$n")
-  pw_s[$n]=$(median clear_texts beside "$cli" "$n")
-  one_s[$n]=$(median clear_texts into_one "$cli" "$n")
+  cp_t=() pw_t=() one_t=() base_t=() base_one_t=()
+  for _ in $(seq "$runs"); do
+    cp_t+=("$(timed clear_copies copy_all "$n")")
+    pw_t+=("$(timed clear_texts beside "$cli" "$n")")
+    one_t+=("$(timed clear_texts into_one "$cli" "$n")")
+    if [ -n "$baseline" ]; then
+      base_t+=("$(timed clear_texts beside "$baseline" "$n")")
+      base_one_t+=("$(timed clear_texts into_one "$baseline" "$n")")
+    fi
+  done
+  cp_s[$n]=$(median "${cp_t[@]}")
+  pw_s[$n]=$(median "${pw_t[@]}")
+  one_s[$n]=$(median "${one_t[@]}")
   if [ -n "$baseline" ]; then
-    base_s[$n]=$(median clear_texts beside "$baseline" "$n")
-    base_one_s[$n]=$(median clear_texts into_one "$baseline" "$n")
+    base_s[$n]=$(median "${base_t[@]}")
+    base_one_s[$n]=$(median "${base_one_t[@]}")
   fi
 done
 clear_texts

@@ -75,6 +75,8 @@ int RunConversion(CliOptions options, std::FILE* out, std::FILE* err, bool outCl
     rules.allFiles = options.allFiles;
     rules.followLinks = options.followLinks;
     if (writesFolder) rules.outputFolder = *options.output;
+    // The run's workers list the folders before they convert; -j 1 keeps to one thread.
+    rules.listers = options.jobs > 1 ? options.jobs - 1 : 0;
     selection = SelectBooks(*options.folder, rules);
   }
   for (const PassedOverEntry& entry : selection.passedOver) report.PassedOver(entry);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/block_sink.h"
+#include "engine/book_file.h"
 #include "engine/byte_buffer.h"
 #include "engine/ebk2_format.h"
 #include "engine/ebk2_read_scratch.h"
@@ -19,11 +20,6 @@ namespace {
 
 using engine_detail::TextTarget;
 using engine_detail::TextWriter;
-
-struct SourceCloser {
-  void operator()(std::FILE* stream) const { std::fclose(stream); }
-};
-using SourceStream = std::unique_ptr<std::FILE, SourceCloser>;
 
 void Fail(ConvertDetails& details, ConvertResult result, ConvertStep step, ConvertFault fault, int systemError = 0) {
   engine_detail::SetFailure(details, result, step, fault, systemError);
@@ -45,7 +41,7 @@ constexpr std::uint64_t kImplausiblePackedIndex = 2 * 80 * 32767;
 // again for a guess of what it is instead. A file that ends inside its index is a book cut short
 // only while it plausibly is a book: a zlib stream starts at 104, or too little is there to tell
 // and nothing else is recognised.
-void LookAtFileStart(std::FILE* source, const Ebk2Header& header, ConvertDetails& details) {
+void LookAtFileStart(BookFile& source, const Ebk2Header& header, ConvertDetails& details) {
   using enum ConvertFault;
   if (details.fault != FileEndsEarly && details.fault != NotZlib && details.fault != NegativeCount) return;
   const engine_detail::FileStart start = engine_detail::ReadFileStart(source);
@@ -65,7 +61,7 @@ void LookAtFileStart(std::FILE* source, const Ebk2Header& header, ConvertDetails
   if (noIndex) details.fault = NotZlib;
 }
 
-bool IsTheBook(std::FILE* source, const ConvertTarget& target) {
+bool IsTheBook(const BookFile& source, const ConvertTarget& target) {
   using engine_detail::IsSameFile;
   if (target.path && IsSameFile(source, target.path)) return true;
   if (!target.path && target.stream && !target.streamIsNew && engine_detail::IsSameOpenFile(source, target.stream))
@@ -74,7 +70,7 @@ bool IsTheBook(std::FILE* source, const ConvertTarget& target) {
 }
 
 // Reads the blocks and hands their text to the writer; the target exists from here on.
-void WriteBlocks(std::FILE* source, const Ebk2Header& header, const Ebk2BlockEntry* blocks, Ebk2ReadScratch& scratch,
+void WriteBlocks(BookFile& source, const Ebk2Header& header, const Ebk2BlockEntry* blocks, Ebk2ReadScratch& scratch,
                  TextTarget& target, TextWriter& writer, const ConvertOptions& options, ConvertDetails& details) {
   engine_detail::ByteBuffer text;
   if (!text.Reserve(BLOCK_BUFFER_SIZE) || !writer.AllocateBuffers()) {
@@ -99,7 +95,7 @@ void WriteBlocks(std::FILE* source, const Ebk2Header& header, const Ebk2BlockEnt
   sink.Finish();
 }
 
-void WriteText(std::FILE* source, const Ebk2Header& header, const Ebk2BlockEntry* blocks, Ebk2ReadScratch& scratch,
+void WriteText(BookFile& source, const Ebk2Header& header, const Ebk2BlockEntry* blocks, Ebk2ReadScratch& scratch,
                TextTarget& target, bool hasTarget, const ConvertOptions& options, ConvertDetails& details) {
   TextWriter writer(target, options.encoding, hasTarget);
   WriteBlocks(source, header, blocks, scratch, target, writer, options, details);
@@ -107,18 +103,18 @@ void WriteText(std::FILE* source, const Ebk2Header& header, const Ebk2BlockEntry
   details.oddBytes = writer.Transcoder().OddBytes();
 }
 
-void ConvertOpened(const SourceStream& source, const ConvertTarget& target, const ConvertOptions& options,
+void ConvertOpened(BookFile& source, const ConvertTarget& target, const ConvertOptions& options,
                    ConvertDetails& details) {
   Ebk2Header header;
   Ebk2ReadFailure failure;
-  if (ConvertResult rc = ReadEbk2Header(source.get(), &header, &failure); rc != CONVERT_OK) {
+  if (ConvertResult rc = ReadEbk2Header(source, &header, &failure); rc != CONVERT_OK) {
     Fail(details, rc, ConvertStep::Header, failure);
-    return LookAtFileStart(source.get(), header, details);
+    return LookAtFileStart(source, header, details);
   }
   // A negative table size is never granted.
   if (header.blockCount < 0) {
     Fail(details, CONVERT_ERR_MEMORY, ConvertStep::Header, ConvertFault::NegativeCount);
-    return LookAtFileStart(source.get(), header, details);
+    return LookAtFileStart(source, header, details);
   }
   details.blockCount = header.blockCount;
 
@@ -133,16 +129,16 @@ void ConvertOpened(const SourceStream& source, const ConvertTarget& target, cons
       return Fail(details, CONVERT_ERR_MEMORY, ConvertStep::Index, ConvertFault::OutOfMemory);
     }
   }
-  if (ConvertResult rc = ReadEbk2Index(source.get(), header, nullptr, blocks.get(), &failure);
+  if (ConvertResult rc = ReadEbk2Index(source, header, nullptr, blocks.get(), &failure);
       rc != CONVERT_OK) {
     // Counts the header gives are the header's fault, wherever they come to light.
     Fail(details, rc, failure.fault == ConvertFault::NegativeCount ? ConvertStep::Header : ConvertStep::Index,
          failure);
-    return LookAtFileStart(source.get(), header, details);
+    return LookAtFileStart(source, header, details);
   }
 
   // Creating the target would empty the book that is still being read.
-  if (IsTheBook(source.get(), target))
+  if (IsTheBook(source, target))
     return Fail(details, CONVERT_ERR_OPEN_TARGET, ConvertStep::CreateTarget, ConvertFault::SameFile);
   std::FILE* created = nullptr;
   if (target.path) {
@@ -160,7 +156,7 @@ void ConvertOpened(const SourceStream& source, const ConvertTarget& target, cons
                                    : TextTarget();
 
   Ebk2ReadScratch scratch;
-  WriteText(source.get(), header, blocks.get(), scratch, out, hasTarget, options, details);
+  WriteText(source, header, blocks.get(), scratch, out, hasTarget, options, details);
   // Closing is part of writing: it counts when the text went through, blocks left out or not.
   const bool wentThrough =
       details.result == CONVERT_OK || (options.salvage && details.step == ConvertStep::Block);
@@ -170,12 +166,12 @@ void ConvertOpened(const SourceStream& source, const ConvertTarget& target, cons
 // A book written to while it was read may give a text that mixes its two versions, or a damage that
 // is no damage of either: the change is then the reason. A text that could not be written fails for
 // that all the same (a full disk must still stop the run).
-void Recheck(std::FILE* source, const engine_detail::FileStamp& before, ConvertDetails& details) {
+void Recheck(const BookFile& source, const engine_detail::FileStamp& before, ConvertDetails& details) {
   const bool reading = details.step == ConvertStep::None || details.step == ConvertStep::Header ||
                        details.step == ConvertStep::Index || details.step == ConvertStep::Block;
   if (!reading || details.fault == ConvertFault::OutOfMemory) return;
   engine_detail::FileStamp after;
-  if (engine_detail::StampOf(source, &after) && after == before) return;
+  if (source.Stamp(&after) && after == before) return;
   Fail(details, CONVERT_ERR_READ, ConvertStep::Recheck, ConvertFault::ChangedWhileRead);
   details.looksLike = FileKind::Unknown;
 }
@@ -185,16 +181,14 @@ void ConvertCheckingForChange(const char* sourcePath, const ConvertTarget& targe
   engine_detail::SourceOpenFailure opening;
   // Taken before the first read, from what opening asked anyway, and compared after the last.
   std::optional<engine_detail::FileStamp> before;
-  SourceStream source(engine_detail::OpenRegularFileForReading(sourcePath, &opening, &before));
-  if (!source) {
+  BookFile source = BookFile::Open(sourcePath, &opening, &before);
+  if (!source.IsOpen()) {
     Fail(details, CONVERT_ERR_OPEN_SOURCE, ConvertStep::OpenSource,
          opening.notRegularFile ? ConvertFault::NotRegularFile : ConvertFault::SystemError, opening.systemError);
     return;
   }
-  // Every read is one whole piece into its own buffer, so a stream buffer would only add a copy.
-  std::setvbuf(source.get(), nullptr, _IONBF, 0);
   ConvertOpened(source, target, options, details);
-  if (before) Recheck(source.get(), *before, details);
+  if (before) Recheck(source, *before, details);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/book_file.h"
 #include "engine/byte_buffer.h"
 #include "engine/ebk2_block_steps.h"
 #include "engine/ebk2_read_scratch.h"
@@ -44,21 +45,17 @@ ConvertResult MapZlibResult(int rc) {
 // here the read is bound to come up short, so it fails as a short read without the allocation.
 // A length that any block may have is taken without asking: its short read tells the same, and
 // asking the file's size is a system call for every small book.
-bool FileHolds(std::FILE* source, std::uint64_t position, std::uint64_t length) {
+bool FileHolds(const BookFile& source, std::uint64_t position, std::uint64_t length) {
   constexpr std::uint64_t kTakenWithoutAsking = 1 << 20;
   if (length <= kTakenWithoutAsking) return true;
-  std::int64_t size = engine_detail::RegularFileSize(source);
+  std::int64_t size = source.Size();
   return size < 0 || position + length <= static_cast<std::uint64_t>(size);
 }
 
-bool ReadWhole(std::FILE* source, unsigned char* into, std::size_t length) {
+// Reads at the book's position; a short read is failed as ReadFailed says.
+engine_detail::ReadAtResult ReadWhole(BookFile& source, unsigned char* into, std::size_t length) {
   engine_detail::ClearSystemError();
-  return length == 0 || std::fread(into, 1, length, source) == length;
-}
-
-bool Seek(std::FILE* source, std::uint64_t position) {
-  engine_detail::ClearSystemError();
-  return engine_detail::SeekFromStart(source, position);
+  return source.Read(into, length);
 }
 
 ConvertResult Fail(ConvertResult rc, Ebk2ReadFailure* failure, ConvertFault fault, int systemError = 0) {
@@ -67,14 +64,10 @@ ConvertResult Fail(ConvertResult rc, Ebk2ReadFailure* failure, ConvertFault faul
 }
 
 // After a short read: the file ended, or the system could not read it.
-ConvertResult ReadFailed(std::FILE* source, Ebk2ReadFailure* failure) {
-  if (std::ferror(source))
+ConvertResult ReadFailed(engine_detail::ReadAtResult read, Ebk2ReadFailure* failure) {
+  if (read == engine_detail::ReadAtResult::SystemError)
     return Fail(CONVERT_ERR_READ, failure, ConvertFault::SystemError, engine_detail::LastSystemError());
   return Fail(CONVERT_ERR_READ, failure, ConvertFault::FileEndsEarly);
-}
-
-ConvertResult SeekFailed(Ebk2ReadFailure* failure) {
-  return Fail(CONVERT_ERR_READ, failure, ConvertFault::SystemError, engine_detail::LastSystemError());
 }
 
 ConvertResult InflateFailed(int zlibResult, const unsigned char* packed, std::size_t packedSize,
@@ -85,17 +78,18 @@ ConvertResult InflateFailed(int zlibResult, const unsigned char* packed, std::si
 
 }  // namespace
 
-ConvertResult ReadEbk2Header(std::FILE* source, Ebk2Header* header, Ebk2ReadFailure* failure) {
+ConvertResult ReadEbk2Header(BookFile& source, Ebk2Header* header, Ebk2ReadFailure* failure) {
   unsigned char raw[EBK2_HEADER_SIZE];
-  if (!Seek(source, 0)) return SeekFailed(failure);
-  if (!ReadWhole(source, raw, sizeof raw)) return ReadFailed(source, failure);
+  source.Seek(0);
+  if (const auto read = ReadWhole(source, raw, sizeof raw); read != engine_detail::ReadAtResult::Whole)
+    return ReadFailed(read, failure);
   header->indexPackedSize = LoadU32(raw + EBK2_INDEX_PACKED_SIZE_OFFSET);
   header->chapterCount = LoadI16(raw + EBK2_CHAPTER_COUNT_OFFSET);
   header->blockCount = LoadI16(raw + EBK2_BLOCK_COUNT_OFFSET);
   return CONVERT_OK;
 }
 
-ConvertResult ReadEbk2Index(std::FILE* source, const Ebk2Header& header, Ebk2ChapterEntry* chapters,
+ConvertResult ReadEbk2Index(BookFile& source, const Ebk2Header& header, Ebk2ChapterEntry* chapters,
                             Ebk2BlockEntry* blocks, Ebk2ReadFailure* failure) {
   // Signed arithmetic on purpose: a negative size is what a negative count asks for.
   const long chapterBytes = static_cast<long>(EBK2_CHAPTER_ENTRY_SIZE) * header.chapterCount;
@@ -123,7 +117,8 @@ ConvertResult ReadEbk2Index(std::FILE* source, const Ebk2Header& header, Ebk2Cha
   bool windowOk = window.Reserve(windowRoom);
   bool blockTableOk = blockTable.Reserve(blockLength);
   if (!packedOk || !windowOk || !blockTableOk) return Fail(CONVERT_ERR_MEMORY, failure, ConvertFault::OutOfMemory);
-  if (!ReadWhole(source, packed.data(), packedSize)) return ReadFailed(source, failure);
+  if (const auto read = ReadWhole(source, packed.data(), packedSize); read != engine_detail::ReadAtResult::Whole)
+    return ReadFailed(read, failure);
 
   using engine_detail::OutputRun;
   const OutputRun runs[] = {
@@ -152,16 +147,15 @@ ConvertResult ReadEbk2Index(std::FILE* source, const Ebk2Header& header, Ebk2Cha
 
 namespace engine_detail {
 
-ConvertResult ReadPackedBlock(std::FILE* source, const Ebk2Header& header, const Ebk2BlockEntry& entry,
+ConvertResult ReadPackedBlock(BookFile& source, const Ebk2Header& header, const Ebk2BlockEntry& entry,
                               ByteBuffer& packed, Ebk2ReadFailure* failure) {
   // Cannot overflow: at most 104 + 2 × (2^32 - 1).
   const std::uint64_t position =
       std::uint64_t{EBK2_HEADER_SIZE} + header.indexPackedSize + std::uint64_t{entry.offset};
   if (!FileHolds(source, position, entry.packedSize)) return Fail(CONVERT_ERR_READ, failure, ConvertFault::FileEndsEarly);
   if (!packed.Reserve(entry.packedSize)) return Fail(CONVERT_ERR_MEMORY, failure, ConvertFault::OutOfMemory);
-  // One call where the platform reads at a position: a seek and a read for each block otherwise.
   engine_detail::ClearSystemError();
-  switch (engine_detail::ReadAt(source, position, packed.data(), entry.packedSize)) {
+  switch (source.ReadAt(position, packed.data(), entry.packedSize)) {
     case engine_detail::ReadAtResult::Whole: return CONVERT_OK;
     case engine_detail::ReadAtResult::FileEnded: return Fail(CONVERT_ERR_READ, failure, ConvertFault::FileEndsEarly);
     case engine_detail::ReadAtResult::SystemError: break;
@@ -181,7 +175,7 @@ ConvertResult InflatePackedBlock(Inflater& inflater, const unsigned char* packed
 
 }  // namespace engine_detail
 
-ConvertResult ReadEbk2Block(std::FILE* source, const Ebk2Header& header, const Ebk2BlockEntry& entry,
+ConvertResult ReadEbk2Block(BookFile& source, const Ebk2Header& header, const Ebk2BlockEntry& entry,
                             unsigned char* text, std::size_t* textLength, Ebk2ReadScratch* scratch,
                             Ebk2ReadFailure* failure) {
   std::optional<Ebk2ReadScratch> ownScratch;

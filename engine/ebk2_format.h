@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "engine/convert_result.h"
 
@@ -36,6 +35,7 @@ struct Ebk2BlockEntry {
 };
 
 class Ebk2ReadScratch;  // engine/ebk2_read_scratch.h
+class BookFile;         // engine/book_file.h: the book open for reading
 
 // Why a reading step failed, for callers that tell the user more than the code. Each step takes
 // one optionally and fills it only when it fails.
@@ -44,8 +44,8 @@ struct Ebk2ReadFailure {
   int systemError = 0;  // with SystemError: errno, or the Windows error code
 };
 
-// Moves the stream to position 0 and reads the header; the stream then stands at 104.
-ConvertResult ReadEbk2Header(std::FILE* source, Ebk2Header* header, Ebk2ReadFailure* failure = nullptr);
+// Moves the book to position 0 and reads the header; the book then stands at 104.
+ConvertResult ReadEbk2Header(BookFile& source, Ebk2Header* header, Ebk2ReadFailure* failure = nullptr);
 
 // Reads the packed index from the current position (so it must follow ReadEbk2Header),
 // inflates it and copies the chapter records and block records into the destinations that
@@ -53,13 +53,13 @@ ConvertResult ReadEbk2Header(std::FILE* source, Ebk2Header* header, Ebk2ReadFail
 // length than its two tables, or whose block table would begin before it, is refused; the
 // chapter destination may then hold part of the records. The inflated index is never held
 // whole. With a negative count, an index that reads and inflates still fails, as NegativeCount.
-ConvertResult ReadEbk2Index(std::FILE* source, const Ebk2Header& header, Ebk2ChapterEntry* chapters,
+ConvertResult ReadEbk2Index(BookFile& source, const Ebk2Header& header, Ebk2ChapterEntry* chapters,
                             Ebk2BlockEntry* blocks, Ebk2ReadFailure* failure = nullptr);
 
 // Reads one block wherever it lies and inflates it into text. textLength is the capacity of
 // text on entry and the number of bytes produced on success.
 // scratch (optional) lends a reusable inflater and packed-bytes buffer to the step.
-ConvertResult ReadEbk2Block(std::FILE* source, const Ebk2Header& header, const Ebk2BlockEntry& entry,
+ConvertResult ReadEbk2Block(BookFile& source, const Ebk2Header& header, const Ebk2BlockEntry& entry,
                             unsigned char* text, std::size_t* textLength, Ebk2ReadScratch* scratch = nullptr,
                             Ebk2ReadFailure* failure = nullptr);
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "engine/file_platform.h"
+#include "engine/book_file.h"
 
 namespace engine_detail {
 namespace {
@@ -65,11 +65,11 @@ FileKind GuessFileKind(std::span<const unsigned char> start) noexcept {
   return LooksLikeText(start) ? FileKind::Text : FileKind::Unknown;
 }
 
-FileStart ReadFileStart(std::FILE* source) noexcept {
+FileStart ReadFileStart(BookFile& source) noexcept {
   FileStart start;
-  if (!SeekFromStart(source, 0)) return start;
-  start.length = std::fread(start.bytes, 1, sizeof start.bytes, source);
-  start.readable = !std::ferror(source);
+  const std::int64_t got = source.ReadUpTo(0, start.bytes, sizeof start.bytes);
+  start.readable = got >= 0;
+  start.length = got > 0 ? static_cast<std::size_t>(got) : 0;
   return start;
 }
 

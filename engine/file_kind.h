@@ -3,10 +3,11 @@
 #define PAGEWISP_ENGINE_FILE_KIND_H
 
 #include <cstddef>
-#include <cstdio>
 #include <span>
 
 #include "engine/convert_result.h"
+
+class BookFile;
 
 namespace engine_detail {
 
@@ -24,7 +25,7 @@ struct FileStart {
   std::size_t length = 0;  // how many of them the file has
   bool readable = false;   // false when the file could not be read again: nothing is known
 };
-FileStart ReadFileStart(std::FILE* source) noexcept;
+FileStart ReadFileStart(BookFile& source) noexcept;
 
 }  // namespace engine_detail
 

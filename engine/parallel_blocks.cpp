@@ -206,7 +206,7 @@ private:
 
 }  // namespace
 
-bool InflateBlocksInParallel(std::FILE* source, const Ebk2Header& header, const Ebk2BlockEntry* blocks,
+bool InflateBlocksInParallel(BookFile& source, const Ebk2Header& header, const Ebk2BlockEntry* blocks,
                              unsigned helpers, BlockSink& sink) noexcept {
   const int count = header.blockCount;
   helpers = std::min({helpers, kMaxBlockHelpers, static_cast<unsigned>(std::max(count, 1))});

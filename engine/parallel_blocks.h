@@ -26,7 +26,7 @@ inline constexpr std::size_t kPackedBytesInFlight = 8u << 20;
 // the writer thread alone, and every call has returned when this does. False when no helper or no
 // writer could be started or the window's buffers could not be had: then nothing was read or handed
 // to the sink, and the caller converts on its own thread.
-bool InflateBlocksInParallel(std::FILE* source, const Ebk2Header& header, const Ebk2BlockEntry* blocks,
+bool InflateBlocksInParallel(BookFile& source, const Ebk2Header& header, const Ebk2BlockEntry* blocks,
                              unsigned helpers, BlockSink& sink) noexcept;
 
 }  // namespace engine_detail

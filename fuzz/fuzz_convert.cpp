@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/converter.h"
+#include "engine/book_file.h"
 #include "engine/ebk2_format.h"
 #include "engine/utf8_transcoder.h"
 #include "tests/support/byte_order_marks.h"
@@ -40,15 +41,15 @@ void Check(bool holds, const char* what) {
 
 // The index step on its own, asked for both tables, must stay inside the index whatever the counts.
 void ReadBothTables(const std::string& book) {
-  std::FILE* f = std::fopen(book.c_str(), "rb");
-  if (!f) return;
+  engine_detail::SourceOpenFailure failure;
+  BookFile f = BookFile::Open(book.c_str(), &failure);
+  if (!f.IsOpen()) return;
   Ebk2Header header;
   if (ReadEbk2Header(f, &header) == CONVERT_OK) {
     std::vector<Ebk2ChapterEntry> chapters(header.chapterCount > 0 ? static_cast<std::size_t>(header.chapterCount) : 0);
     std::vector<Ebk2BlockEntry> blocks(header.blockCount > 0 ? static_cast<std::size_t>(header.blockCount) : 0);
     ReadEbk2Index(f, header, chapters.data(), blocks.data());
   }
-  std::fclose(f);
 }
 
 }  // namespace

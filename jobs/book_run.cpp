@@ -65,7 +65,11 @@ RunSummary BookRun::Run(std::vector<RunBook>& books) {
   if (!books.empty() && books.size() < options_.workers)
     settings.blockWorkers = std::max<unsigned>(settings.blockWorkers, options_.workers / static_cast<unsigned>(books.size()));
   const bool writesFiles = settings.WritesFiles();
-  if (writesFiles && options_.distinctTargets) AssignTargets(books, options_.workers);
+  if (writesFiles && options_.distinctTargets) {
+    AssignTargets(books, options_.workers);
+  } else {
+    for (RunBook& book : books) book.targetSeenMissing = false;  // only the run's own look says so
+  }
   InPlaceLines inPlaceLines(options_.cleanUpOnInterrupt ? books.size() : 0);
   std::optional<ShownToInterrupt> shown;
   if (options_.cleanUpOnInterrupt) {

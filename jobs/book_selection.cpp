@@ -99,6 +99,7 @@ Selection SelectBooks(const std::string& folder, const SelectionRules& rules, Ru
   WalkOptions options;
   options.sortByName = rules.sortByName;
   options.followLinks = rules.followLinks;
+  options.readAhead = rules.listers;
   if (!rules.outputFolder.empty() && IsFolder(rules.outputFolder)) options.passOver = IdentifyFile(rules.outputFolder);
   WalkFolder(folder, options, collector);
   return selection;

@@ -48,6 +48,9 @@ struct SelectionRules {
   // The first folder that cannot be listed (or, on Windows, opened by its name) ends the listing
   // there, the walked folder itself included; else the listing goes on past it.
   bool endAtUnlistableFolder = false;
+  // Threads that list folders ahead of the walk (WalkOptions::readAhead); the books and what is passed
+  // over come in the same order with any number.
+  unsigned listers = 0;
 };
 
 // The books of the tree below folder, depth-first, by rules. observer, when given, hears Listed with

@@ -76,7 +76,9 @@ BookOutcome RunBookTask(const RunBook& book, const BookTaskSettings& settings, c
   if (toFile) {
     // A derived name never leads a text into a device, a FIFO or a socket: writing would act on it or
     // wait for a reader, and the rename would put a file in the place of the entry.
-    entry = LookAtPath(book.target);
+    // Looked at once in the run already where nothing stood there; a run that skips existing texts
+    // looks again, as another run may have written the text since.
+    if (!book.targetSeenMissing || settings.skipExisting) entry = LookAtPath(book.target);
     if (IsSpecialKind(entry.kind) && !book.targetNamed) return Refused({}, TargetRefusal::NotRegularFile, entry);
     // A folder under the text's name is no text of the book, so it is never a reason to skip it, and a
     // text put in its place would have to remove the folder first.

@@ -22,6 +22,10 @@ struct RunBook {
   // rather than having it derived from the book: a device or a FIFO there is written into as it is.
   // A derived name that leads to one fails the book instead. Cleared when the run numbers the name.
   bool targetNamed = false;
+  // Nothing stood at target when the run made the names distinct (AssignTargets looked), so the book
+  // need not look again before it begins its text: a file that came since is never replaced by the
+  // unnamed text's link, and a named temporary file's commit looks at the name itself. Set by the run.
+  bool targetSeenMissing = false;
 };
 
 // The one rule for whether a run writes text files, for the settings below and a front end's options.

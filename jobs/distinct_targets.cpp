@@ -1,11 +1,13 @@
 #include "jobs/distinct_targets.h"
 
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "base/path_rules.h"
 #include "jobs/name_key.h"
+#include "jobs/shared_work.h"
 
 namespace {
 
@@ -65,16 +67,6 @@ std::vector<std::string> Distinct(const std::vector<std::string>& wanted, const 
   return result;
 }
 
-// folderKey, then the name's key, so that no folder key and name key run into another pair.
-std::string FiledKey(const std::string& folderKey, std::string_view path, const PathSyntax& syntax,
-                     NameMatching matching) {
-  std::string key = std::to_string(folderKey.size());
-  key += ':';
-  key += folderKey;
-  key += NameKey(FileNameOf(path, syntax), syntax, matching);
-  return key;
-}
-
 }  // namespace
 
 std::vector<std::string> MakeTargetsDistinct(const std::vector<std::string>& wanted, const PathSyntax& syntax,
@@ -89,28 +81,58 @@ std::vector<std::string> MakeTargetsDistinct(const std::vector<std::string>& wan
 
 std::vector<std::string> MakeTargetsDistinct(const std::vector<FiledTarget>& wanted,
                                              const std::function<bool(const std::string&)>& isBookName,
-                                             std::vector<bool>& contested) {
+                                             std::vector<bool>& contested, unsigned workers) {
   const PathSyntax syntax = NativePathSyntax();
   const NameMatching matching = NativeNameMatching();
-  std::vector<std::string> paths;
-  std::vector<std::string> keys;
-  std::vector<bool> isBook;
-  paths.reserve(wanted.size());
-  keys.reserve(wanted.size());
-  isBook.reserve(wanted.size());
-  std::unordered_map<std::string, std::size_t> wantedBy;
-  for (const FiledTarget& target : wanted) {
-    paths.push_back(target.path);
-    keys.push_back(FiledKey(target.folderKey, target.path, syntax, matching));
-    isBook.push_back(target.isABook || target.isARunFolder);
-    ++wantedBy[keys.back()];
+  // Names of two folders never clash, so each folder's books are numbered on their own, by keys of the
+  // name alone, and many folders share the work out (a run of 50 folders names its books on every core).
+  std::vector<std::vector<std::size_t>> groups;
+  {
+    std::unordered_map<std::string_view, std::size_t> groupOf;
+    std::size_t group = 0;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      const std::string_view key = wanted[i].folderKey;
+      // Books of one folder mostly stand together: the map is asked once per run of them.
+      if (i == 0 || key != wanted[i - 1].folderKey) {
+        group = groupOf.try_emplace(key, groups.size()).first->second;
+        if (group == groups.size()) groups.emplace_back();
+      }
+      groups[group].push_back(i);
+    }
   }
-  contested.assign(wanted.size(), false);
-  for (std::size_t i = 0; i < wanted.size(); ++i) contested[i] = isBook[i] || wantedBy[keys[i]] > 1;
-  return Distinct(
-      paths, keys, isBook, syntax,
-      [&](std::size_t i, const std::string& name) { return FiledKey(wanted[i].folderKey, name, syntax, matching); },
-      isBookName);
+  std::vector<std::string> result(wanted.size());
+  // Not vector<bool>, whose bits two folders' books could share in one word.
+  std::vector<char> isContested(wanted.size(), 0);
+  std::mutex asking;  // isBookName looks at files and its own caches: one question at a time
+  const auto nameGroup = [&](const std::vector<std::size_t>& group) {
+    std::vector<std::string> paths;
+    std::vector<std::string> keys;
+    std::vector<bool> isBook;
+    paths.reserve(group.size());
+    keys.reserve(group.size());
+    isBook.reserve(group.size());
+    std::unordered_map<std::string, std::size_t> wantedBy;
+    for (const std::size_t i : group) {
+      paths.emplace_back(wanted[i].path);
+      keys.push_back(NameKey(FileNameOf(paths.back(), syntax), syntax, matching));
+      isBook.push_back(wanted[i].isABook || wanted[i].isARunFolder);
+      ++wantedBy[keys.back()];
+    }
+    std::vector<std::string> named = Distinct(
+        paths, keys, isBook, syntax,
+        [&](std::size_t, const std::string& name) { return NameKey(FileNameOf(name, syntax), syntax, matching); },
+        [&](const std::string& name) {
+          std::lock_guard<std::mutex> lock(asking);
+          return isBookName(name);
+        });
+    for (std::size_t g = 0; g < group.size(); ++g) {
+      isContested[group[g]] = isBook[g] || wantedBy[keys[g]] > 1;
+      result[group[g]] = std::move(named[g]);
+    }
+  };
+  RunOnWorkers(groups.size(), workers, [&](std::size_t g) { nameGroup(groups[g]); });
+  contested.assign(isContested.begin(), isContested.end());
+  return result;
 }
 
 std::vector<std::string> MakeTargetsDistinct(const std::vector<std::string>& wanted) {

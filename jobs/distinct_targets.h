@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/path_syntax.h"
@@ -22,10 +23,11 @@ std::vector<std::string> MakeTargetsDistinct(const std::vector<std::string>& wan
                                              NameMatching matching);
 
 // A text file a book of the run wants, as the file system files it.
+// Its strings are views of strings that outlive the call of MakeTargetsDistinct.
 struct FiledTarget {
-  std::string path;
+  std::string_view path;
   // Equal for one folder however it is spelled (by identity, or by the folder that would be made).
-  std::string folderKey;
+  std::string_view folderKey;
   // The file at path is another book of the run: it is never given, so every book that wants it gets a
   // number.
   bool isABook = false;
@@ -37,9 +39,10 @@ struct FiledTarget {
 // The rule for a run: names compared within their folder key as the native file system compares them.
 // isBookName tells whether a numbered name is taken (a book of the run, a folder: passed over then).
 // contested[i] is set when book i's name is wanted by another book of the run too, or is a book or a
-// folder of the run.
+// folder of the run. The folders are numbered on up to `workers` threads, each folder on one of them;
+// isBookName is asked by one of them at a time.
 std::vector<std::string> MakeTargetsDistinct(const std::vector<FiledTarget>& wanted,
                                              const std::function<bool(const std::string&)>& isBookName,
-                                             std::vector<bool>& contested);
+                                             std::vector<bool>& contested, unsigned workers = 1);
 
 #endif

@@ -18,6 +18,10 @@ struct WalkOptions {
   // A folder below the top one that is never entered, by identity, however it is reached (the run's
   // own output folder). The top folder itself is always listed.
   std::optional<FolderIdentity> passOver;
+  // Helper threads that list the subfolders of each folder read ahead of the walk (FolderReadAhead),
+  // so that a tree of many folders is not listed one folder after another; what the observer hears,
+  // and its order, stay the same. 0: every folder is listed by the walk itself, as it gets there.
+  unsigned readAhead = 0;
 };
 
 class WalkObserver {
@@ -49,7 +53,8 @@ public:
 
 // Depth-first: a subfolder's entries come where the subfolder was met. An empty folder text lists
 // nothing (on Windows it would reach the root of the current drive). The walk keeps no recursion and
-// one listing open at a time: what it holds is the entry names of the folders on the current path.
+// one listing open at a time (and one more for each read-ahead helper): what it holds is the entry
+// names of the folders on the current path, and with read-ahead those of their subfolders.
 void WalkFolder(const std::string& folder, const WalkOptions& options, WalkObserver& observer);
 
 #endif

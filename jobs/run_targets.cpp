@@ -1,21 +1,20 @@
 #include "jobs/run_targets.h"
 
 #include <algorithm>
-#include <atomic>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "base/file_identity.h"
 #include "base/file_system.h"
-#include "base/joining_thread.h"
 #include "base/path_rules.h"
 #include "jobs/distinct_targets.h"
 #include "jobs/name_key.h"
+#include "jobs/shared_work.h"
 
 namespace {
 
@@ -28,6 +27,11 @@ std::string FolderOf(const std::string& path) {
   if (folder.empty()) return ".";
   if (folder.size() > 1 && folder[folder.size() - 2] != ':') folder.pop_back();
   return folder;
+}
+
+// The part of path before its file name, separator included: two paths with equal parts have one FolderOf.
+std::string_view FolderPart(const std::string& path) {
+  return std::string_view(path).substr(0, path.size() - FileNameOf(path).size());
 }
 
 // Folder keys, each folder spelling looked up once: most books of a run share a few folders.
@@ -61,19 +65,18 @@ private:
   std::unordered_map<std::string, std::string> keys_;
 };
 
-bool IsBookFile(const BookFiles& books, const std::string& path) {
-  if (books.empty()) return false;
-  const std::optional<FileIdentity> identity = IdentifyFile(path);
-  return identity && books.count(*identity) != 0;
-}
-
 // The folders the run's texts go into, and every folder above them, by key: a text under one of
 // their names would stand where the run needs a folder (--keep-tree makes out/x.txt/ for the subfolder
 // lib/x.txt/, and lib/x.ebk2 wants out/x.txt).
 class RunFolders {
 public:
   RunFolders(const std::vector<RunBook>& books, FolderKeys& folders) : folders_(folders) {
+    std::string_view previous;
     for (const RunBook& book : books) {
+      // Books of one folder mostly stand together: their folder is looked at once.
+      const std::string_view spelled = FolderPart(book.target);
+      if (&book != &books.front() && spelled == previous) continue;
+      previous = spelled;
       for (std::string folder = FolderOf(book.target);; folder = FolderOf(folder)) {
         if (!spellings_.insert(folder).second) break;
         keys_.insert(folders_.KeyOf(folder));
@@ -100,76 +103,82 @@ private:
   std::unordered_set<std::string> names_;
 };
 
-struct Identities {
-  std::vector<std::optional<FileIdentity>> sources;
-  std::vector<std::optional<FileIdentity>> targets;
-};
+using Identities = std::vector<std::optional<FileIdentity>>;
 
-// Each book's and each text's identity, in pieces taken by up to `workers` threads. Where a thread
-// cannot be had, the calling thread does it all.
-Identities IdentifyAll(const std::vector<RunBook>& books, unsigned workers) {
-  Identities found;
-  found.sources.resize(books.size());
-  found.targets.resize(books.size());
+// The identity of each book's source or target (by `path`), in pieces taken by up to `workers` threads.
+Identities IdentifyAll(const std::vector<RunBook>& books, std::string RunBook::*path, unsigned workers) {
+  Identities found(books.size());
   constexpr std::size_t kPiece = 256;
-  std::atomic<std::size_t> next{0};
-  const auto work = [&]() noexcept {
-    for (std::size_t begin; (begin = next.fetch_add(kPiece)) < books.size();) {
-      for (std::size_t i = begin; i < std::min(books.size(), begin + kPiece); ++i) {
-        try {
-          found.sources[i] = IdentifyFile(books[i].source);
-          found.targets[i] = IdentifyFile(books[i].target);
-        } catch (...) {
-          // Unknown (no memory for the name), as for a file that cannot be looked at: compared by spelling.
-        }
+  RunOnWorkers((books.size() + kPiece - 1) / kPiece, workers, [&](std::size_t piece) noexcept {
+    for (std::size_t i = piece * kPiece; i < std::min(books.size(), (piece + 1) * kPiece); ++i) {
+      try {
+        found[i] = IdentifyFile(books[i].*path);
+      } catch (...) {
+        // Unknown (no memory for the name), as for a file that cannot be looked at: compared by spelling.
       }
     }
-  };
-  {
-    std::vector<JoiningThread> helpers;
-    const std::size_t wanted = std::min<std::size_t>(workers, (books.size() + kPiece - 1) / kPiece);
-    try {
-      for (std::size_t w = 1; w < wanted; ++w) helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-    }
-    work();
-  }
+  });
   return found;
 }
 
 }  // namespace
 
 void AssignTargets(std::vector<RunBook>& books, unsigned workers) {
+  const Identities targets = IdentifyAll(books, &RunBook::target, workers);
+  // Only a file that stands can be a book of the run: a run whose texts are all new looks at its books
+  // (and makes the set of their files) only when a numbered name turns out to stand already.
+  Identities sources;
   BookFiles bookFiles;
-  Identities identities = IdentifyAll(books, workers);
-  const std::vector<std::optional<FileIdentity>>& sources = identities.sources;
-  for (const std::optional<FileIdentity>& source : sources) {
-    if (source) bookFiles.insert(*source);
-  }
+  bool bookFilesKnown = false;
+  const auto knowBookFiles = [&] {
+    if (bookFilesKnown) return;
+    sources = IdentifyAll(books, &RunBook::source, workers);
+    for (const std::optional<FileIdentity>& source : sources) {
+      if (source) bookFiles.insert(*source);
+    }
+    bookFilesKnown = true;
+  };
+  if (std::any_of(targets.begin(), targets.end(), [](const std::optional<FileIdentity>& target) { return target.has_value(); }))
+    knowBookFiles();
   FolderKeys folders;
   RunFolders runFolders(books, folders);
   std::vector<FiledTarget> wanted;
   wanted.reserve(books.size());
+  const std::string* folderKey = nullptr;
   for (std::size_t i = 0; i < books.size(); ++i) {
-    FiledTarget target{books[i].target, folders.KeyOf(FolderOf(books[i].target)), false};
+    if (i == 0 || FolderPart(books[i].target) != FolderPart(books[i - 1].target))
+      folderKey = &folders.KeyOf(FolderOf(books[i].target));
+    FiledTarget target{books[i].target, *folderKey, false};
     if (!bookFiles.empty()) {
-      const std::optional<FileIdentity>& identity = identities.targets[i];
+      const std::optional<FileIdentity>& identity = targets[i];
       target.isABook = identity && bookFiles.count(*identity) != 0 && identity != sources[i];
     }
     target.isARunFolder = runFolders.Holds(books[i].target);
-    wanted.push_back(std::move(target));
+    wanted.push_back(target);
   }
   // A numbered name is passed over where a book of the run or any folder stands: a folder is never
-  // replaced by a text, so the name would only fail.
+  // replaced by a text, so the name would only fail. Asked one at a time (MakeTargetsDistinct).
   const auto taken = [&](const std::string& path) {
-    return IsBookFile(bookFiles, path) || runFolders.Holds(path) || IsFolder(path);
+    if (IsFolder(path) || runFolders.Holds(path)) return true;
+    const std::optional<FileIdentity> identity = IdentifyFile(path);
+    if (!identity) return false;
+    knowBookFiles();
+    return bookFiles.count(*identity) != 0;
   };
   std::vector<bool> contested;
-  std::vector<std::string> distinct = MakeTargetsDistinct(wanted, taken, contested);
+  std::vector<std::string> distinct = MakeTargetsDistinct(wanted, taken, contested, workers);
   for (std::size_t i = 0; i < books.size(); ++i) {
+    const bool numbered = distinct[i] != books[i].target;
     // A number the run gave is no name the user chose.
-    if (distinct[i] != books[i].target) books[i].targetNamed = false;
+    if (numbered) books[i].targetNamed = false;
     books[i].target = std::move(distinct[i]);
     books[i].nameContested = contested[i];
+    books[i].targetSeenMissing = false;
+#ifndef _WIN32
+    // stat follows links as LookAtPath does, and fails exactly where that finds nothing (a link that
+    // leads nowhere included). Not on Windows, where a device's name has no identity either, and not
+    // for a name the user gave, which may be a device to write into.
+    books[i].targetSeenMissing = !numbered && !targets[i] && !books[i].targetNamed;
+#endif
   }
 }

@@ -156,10 +156,11 @@ TEST_F(ChangedBookTest, BookRewrittenWhileItsTextGoesToStandardOutputFails) {
 #if defined(__linux__) && defined(__x86_64__)
 
 // Runs args (books converted on the calling thread: -j 1) under ptrace and calls change once, as the
-// program enters its third read of book: the header and the index are read, the first block is next.
-// Returns the exit status, or -1.
-int RunChangingAtThirdRead(std::vector<char*> argv, const std::string& book, const std::string& errPath,
-                           const std::function<void()>& change, bool& changed) {
+// program returns from its first read of book: it has the book's first bytes (a small book's all of
+// them, header, index and blocks alike), and more reads may follow or none. Returns the exit status,
+// or -1.
+int RunChangingAfterFirstRead(std::vector<char*> argv, const std::string& book, const std::string& errPath,
+                              const std::function<void()>& change, bool& changed) {
   const std::string real = std::filesystem::canonical(book).string();
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -173,8 +174,8 @@ int RunChangingAtThirdRead(std::vector<char*> argv, const std::string& book, con
   int status = 0;
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return -1;  // stopped at its exec
   ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
-  int reads = 0;
   bool inCall = false;
+  bool readingBook = false;  // the call under way reads the book
   int signal = 0;
   for (;;) {
     if (::ptrace(PTRACE_SYSCALL, pid, nullptr, signal) != 0) return -1;
@@ -187,14 +188,17 @@ int RunChangingAtThirdRead(std::vector<char*> argv, const std::string& book, con
       continue;
     }
     inCall = !inCall;  // the stops at a call's entry and at its exit alternate
-    if (!inCall) continue;
-    user_regs_struct registers{};
-    ::ptrace(PTRACE_GETREGS, pid, nullptr, &registers);
-    if (registers.orig_rax != SYS_read && registers.orig_rax != SYS_pread64) continue;
-    std::error_code error;
-    const auto opened = std::filesystem::read_symlink(
-        "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(registers.rdi), error);
-    if (error || opened.string() != real || ++reads < 3) continue;
+    if (inCall) {
+      user_regs_struct registers{};
+      ::ptrace(PTRACE_GETREGS, pid, nullptr, &registers);
+      if (registers.orig_rax != SYS_read && registers.orig_rax != SYS_pread64) continue;
+      std::error_code error;
+      const auto opened = std::filesystem::read_symlink(
+          "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(registers.rdi), error);
+      readingBook = !error && opened.string() == real;
+      continue;
+    }
+    if (!readingBook) continue;
     change();
     changed = true;
     // Let go, so the program ends as it would untraced (LeakSanitizer will not run under a tracer).
@@ -216,7 +220,7 @@ TEST_F(ChangedBookTest, BookRewrittenWhileItIsReadLeavesNoTextAndAnOlderOneUntou
     std::vector<std::string> args = {Cli(), book, "-j", "1", option};
     bool changed = false;
 
-    const int exitCode = RunChangingAtThirdRead(Argv(args), book, InDir("stderr"),
+    const int exitCode = RunChangingAfterFirstRead(Argv(args), book, InDir("stderr"),
                                                 [&] { RewriteInPlace(book, bytes); }, changed);
 
     ASSERT_TRUE(changed) << "the book was never read on the traced thread";

@@ -275,7 +275,9 @@ TEST_F(GoOnOrStop, FailFastOverManyFoldersTriesEveryBookBeforeTheFailureAndCount
       std::size_t after = 0;
       for (std::size_t i = first; i < books.size(); ++i) after += Exists(MakeTextFileName(books[i])) ? 1 : 0;
       std::string expected = "pagewisp-cli: stopped after the first failure (--fail-fast); ";
-      expected.append(std::to_string(notTried)).append(" books not tried, from ").append(books[first]).append(" on");
+      // Which books workers had taken when the stop came varies: now and then one alone is left.
+      expected.append(std::to_string(notTried)).append(notTried == 1 ? " book" : " books");
+      expected.append(" not tried, from ").append(books[first]).append(" on");
       if (after > 0) expected.append(" (").append(std::to_string(after)).append(" after it were tried before the stop)");
       EXPECT_NE(run.err.find(expected + "\n"), std::string::npos) << run.err;
     }

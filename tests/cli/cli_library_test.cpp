@@ -278,6 +278,70 @@ TEST_F(AsUserTest, UnlistableFolderIsAFailureOfItsOwnAndTheRestIsConverted) {
   EXPECT_FALSE(Exists(Join(InDir("out2"), "a.txt")));
 }
 
+// Folders are listed ahead of the walk on the workers: with any -j the books, the lines and the
+// folders that cannot be listed (one at the top, one deeper, mid-run) come in the walk's order, and
+// --fail-fast still stops at the first folder before any book.
+TEST_F(AsUserTest, FoldersListedAheadKeepTheWalksOrderAndItsUnlistableFoldersAtAnyJobCount) {
+  const std::string shelf = InDir("shelf");
+  // shelf/fNN/{b0,b1,b2}.ebk2 and shelf/fNN/sub/{c0,c1}.ebk: "b" < "sub", so each folder's own books come first.
+  std::vector<std::string> expected;  // the books listed, in the walk's order
+  std::vector<std::string> folderLines;
+  for (int f = 0; f < 30; ++f) {
+    std::string folderName = f < 10 ? "f0" : "f";
+    folderName += std::to_string(f);
+    const std::string folder = Join(shelf, folderName);
+    const std::string sub = Join(folder, "sub");
+    const bool folderLocked = f == 7, subLocked = f == 21;
+    for (const char* name : {"b0.ebk2", "b1.ebk2", "b2.ebk2"}) {
+      const std::string book = WriteBook(Join(folder, name), "书");
+      if (!folderLocked) expected.push_back(book);
+    }
+    for (const char* name : {"c0.ebk", "c1.ebk"}) {
+      const std::string book = WriteBook(Join(sub, name), "卷");
+      if (!folderLocked && !subLocked) expected.push_back(book);
+    }
+    for (const std::string& made : {folder, sub}) {
+      std::filesystem::permissions(std::filesystem::path(made), std::filesystem::perms::all,
+                                   std::filesystem::perm_options::add);
+    }
+    if (folderLocked || subLocked) {
+      const std::string locked = Locked(folderLocked ? folder : sub);
+      folderLines.push_back("pagewisp-cli: " + locked + ": cannot list the folder: " + SystemErrorText(EACCES));
+    }
+  }
+  std::filesystem::permissions(std::filesystem::path(shelf), std::filesystem::perms::all,
+                               std::filesystem::perm_options::add);
+  const std::string total = std::to_string(expected.size());
+
+  std::string firstErr;
+  for (const char* jobs : {"1", "2", "4", "15"}) {
+    SCOPED_TRACE(std::string("-j ") + jobs);
+    for (const std::string& book : expected) std::filesystem::remove(MakeTextFileName(book));
+    const auto run = RunAsUser({"-v", "-r", shelf, "-j", jobs});
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_GE(lines.size(), folderLines.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 2), folderLines) << run.err;
+    std::vector<std::string> converted;
+    for (const std::string& line : lines) {
+      if (line.find(" -> ") != std::string::npos) converted.push_back(line.substr(0, line.find(" -> ")));
+    }
+    EXPECT_EQ(converted, expected);
+    EXPECT_EQ(LastLine(run.err), total + " converted, 0 skipped, 0 failed, 2 folders failed");
+    // Every line, the summary's list of failures too, as one worker says it.
+    if (firstErr.empty()) firstErr = run.err;
+    EXPECT_EQ(run.err, firstErr);
+
+    for (const std::string& book : expected) std::filesystem::remove(MakeTextFileName(book));
+    const auto stopped = RunAsUser({"-r", shelf, "-j", jobs, "--fail-fast"});
+    EXPECT_EQ(stopped.exitCode, 1);
+    EXPECT_EQ(FirstLine(stopped.err), folderLines[0]);
+    EXPECT_NE(stopped.err.find(total + " books not tried, from " + expected[0] + " on"), std::string::npos)
+        << stopped.err;
+    EXPECT_FALSE(Exists(MakeTextFileName(expected[0])));
+  }
+}
+
 TEST_F(AsUserTest, TargetFolderThatCannotBeWrittenNamesTheTextFileAndLeavesItsOldTextAlone) {
   const std::string book = WriteBook(InDir("a.ebk"), "甲");
   std::filesystem::permissions(std::filesystem::path(book), std::filesystem::perms::all,

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/book_file.h"
 #include "engine/ebk2_format.h"
 #include "tests/engine/damaged_books.h"
 #include "tests/support/ebk2_builder.h"
@@ -22,11 +23,6 @@ namespace {
 using engine_detail::InflateIntoRuns;
 using engine_detail::OutputRun;
 using enginetest::Pack;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 const unsigned char* Bytes(const std::string& s) {
   static const unsigned char kNothing = 0;  // zlib wants a valid pointer even for no bytes
@@ -143,8 +139,9 @@ TEST(IndexInflaterDifferential, AgreesWithWholeIndexUncompress) {
     recipe.chapterCountField = static_cast<std::int16_t>(c.chapterCount);
     recipe.blockCountField = static_cast<std::int16_t>(c.blockCount);
     testsupport::WriteFile(dir / "book.ebk2", testsupport::BuildBook(recipe));
-    File f(std::fopen((dir / "book.ebk2").c_str(), "rb"));
-    ASSERT_TRUE(f);
+    engine_detail::SourceOpenFailure failure;
+    BookFile f = BookFile::Open((dir / "book.ebk2").c_str(), &failure);
+    ASSERT_TRUE(f.IsOpen());
 
     // With the chapter table kept and with it dropped through the window.
     for (bool keepChapters : {true, false}) {
@@ -152,8 +149,8 @@ TEST(IndexInflaterDifferential, AgreesWithWholeIndexUncompress) {
       std::vector<Ebk2ChapterEntry> chapters(static_cast<std::size_t>(std::max(c.chapterCount, 0)));
       std::vector<Ebk2BlockEntry> blocks(static_cast<std::size_t>(std::max(c.blockCount, 0)));
       Ebk2Header header;
-      ASSERT_EQ(ReadEbk2Header(f.get(), &header), CONVERT_OK);
-      ASSERT_EQ(ReadEbk2Index(f.get(), header, keepChapters ? chapters.data() : nullptr, blocks.data()), expected);
+      ASSERT_EQ(ReadEbk2Header(f, &header), CONVERT_OK);
+      ASSERT_EQ(ReadEbk2Index(f, header, keepChapters ? chapters.data() : nullptr, blocks.data()), expected);
       if (expected != CONVERT_OK) continue;
       const std::size_t chapterBytes = 72 * chapters.size();
       if (keepChapters && chapterBytes > 0) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,47 @@ TEST_F(RunTargetsTest, BookOfTheRunIsNeverAnotherBooksTargetInEitherOrder) {
   Write(At("v (2).txt"), BookOf("丁"));
   std::vector<RunBook> third = {ebk2, txt, {At("." + kSep + "v (2).txt"), At("w.txt")}};
   EXPECT_EQ(Assigned(third), (std::vector<std::string>{"v (3).txt *", "v.txt *", "w.txt"}));
+}
+
+// The folders are numbered on several threads at once: the names and the contested marks are those
+// of one thread, with books of one folder together and apart, a numbered name that stands already
+// (a hard link to a book of the run, which only its identity tells: asked for first from a helper
+// thread when no text of the run stands) and, the second time, a text that stands already.
+TEST_F(RunTargetsTest, FoldersNumberedOnManyThreadsGetTheNamesOfOne) {
+  std::vector<RunBook> books;
+  for (int f = 0; f < 12; ++f) {
+    const std::string folder = At(std::string("f").append(std::to_string(f)));
+    MakeFolder(folder);
+    for (const char* name : {"a.ebk", "a.ebk2", "b.ebk", "a.EBK"}) {
+      const std::string book = folder + kSep + name;
+      Write(book, BookOf("甲"));
+      books.push_back({book, MakeTextFileName(book)});
+    }
+  }
+  // f0's first book again after every other folder's, and a book of f3 that its a (2).txt links to.
+  books.push_back({At("f0" + kSep + "a.ebk"), At("f0" + kSep + "a.txt")});
+  Write(At("f3" + kSep + "lone.ebk"), BookOf("乙"));
+  std::filesystem::create_hard_link(At("f3" + kSep + "lone.ebk"), At("f3" + kSep + "a (2).txt"));
+  books.push_back({At("f3" + kSep + "lone.ebk"), At("f3" + kSep + "lone.txt")});
+
+  for (const bool olderText : {false, true}) {
+    SCOPED_TRACE(olderText ? "an older text stands" : "every text is new");
+    if (olderText) Write(At("f5" + kSep + "b.txt"), "an older text");
+    std::vector<RunBook> one = books;
+    AssignTargets(one, 1);
+    EXPECT_EQ(FileNameOf(one[1].target), "a (2).txt");
+    EXPECT_EQ(FileNameOf(one[4 * 3 + 1].target), "a (3).txt");  // f3's a (2).txt is a book of the run
+    EXPECT_EQ(FileNameOf(one[4 * 12].target), "a (4).txt");     // f0's a.ebk named a second time
+    for (const unsigned workers : {2u, 4u, 15u}) {
+      SCOPED_TRACE(workers);
+      std::vector<RunBook> many = books;
+      AssignTargets(many, workers);
+      for (std::size_t i = 0; i < books.size(); ++i) {
+        EXPECT_EQ(many[i].target, one[i].target) << books[i].source;
+        EXPECT_EQ(many[i].nameContested, one[i].nameContested) << books[i].source;
+      }
+    }
+  }
 }
 
 }  // namespace
