@@ -5,7 +5,7 @@
 #ifdef __linux__
 #include "tests/cli/open_gate_linux.h"
 #else
-// No way to hold a book back here: the run is signalled once found under way while stopped.
+// No way to hold a book back here: the tests that need one are skipped.
 struct OpenGate {
   std::size_t Held() const { return 0; }
 };
@@ -31,46 +31,6 @@ extern char** environ;
 
 namespace {
 
-// Texts in flight the process has open: files whose name ends in ".part", and unnamed ones (which
-// the system shows as "FOLDER/#INODE (deleted)").
-std::size_t TextsInFlight(pid_t pid) {
-  std::size_t texts = 0;
-  std::error_code error;
-  const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
-  for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
-    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-    if (target.ends_with(".part")) ++texts;
-    else if (target.ends_with(" (deleted)") && target.find("/#") != std::string::npos) ++texts;
-  }
-  return texts;
-}
-
-// Stops the run; false when it ended instead (it is reaped then).
-bool Stop(pid_t pid) {
-  int status = 0;
-  return ::kill(pid, SIGSTOP) == 0 && ::waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
-}
-
-// Sends signalNumber to the run once, stopped, it is found under way (underWay()). The run goes on
-// only in slices, each as long as stopping it takes, and is looked at stopped after each: a stopped
-// run cannot end, so the signal never meets a run that has ended; a run of many big books that
-// ended within one slice fails the test, saying so. False when the run ended (or a minute passed, when it
-// is killed) before it was ever found so.
-bool SignalWhileUnderWay(pid_t pid, int signalNumber, const std::function<bool()>& underWay) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  if (!Stop(pid)) return false;
-  while (std::chrono::steady_clock::now() < deadline) {
-    const bool found = underWay();
-    if (found && ::kill(pid, signalNumber) != 0) return false;
-    ::kill(pid, SIGCONT);
-    if (found) return true;
-    if (!Stop(pid)) return false;
-  }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, nullptr, 0);
-  return false;
-}
-
 // Waits until standsStill() (the run cannot go on while its books are held back): true then, false
 // when the run ended before (reaped then) or a minute passed. The minute only guards a fault.
 bool WaitUntil(pid_t pid, const std::function<bool()>& standsStill) {
@@ -82,6 +42,10 @@ bool WaitUntil(pid_t pid, const std::function<bool()>& standsStill) {
   }
   return false;
 }
+
+// A run left to itself may end before the test looks (60 big books at -j 15 take a fraction of a
+// second): only a run whose books are held back can be signalled surely while under way.
+constexpr const char* kNoGate = "the books cannot be held back here (fanotify needs root on Linux)";
 
 // Holds back every open of book but the first `allowed`, where the system lets the test do so.
 void HoldBack(std::optional<OpenGate>& gate, const std::string& book, std::size_t allowed) {
@@ -147,14 +111,12 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
     // interrupt removes (new names take unnamed files, which leave nothing behind anyway).
     bool replacing = false;
   };
-  std::size_t cases = 0, notCaught = 0;
   for (const Case& c : {Case{SIGINT, 130, "1", "SIGINT"}, Case{SIGTERM, 143, "2", "SIGTERM"},
                         Case{SIGINT, 130, "2", "SIGINT"}, Case{SIGHUP, 129, "2", "SIGHUP"},
                         Case{SIGHUP, 129, "1", "SIGHUP"}, Case{SIGPIPE, -1, "2", nullptr},
                         Case{SIGTERM, 143, "15", "SIGTERM"}, Case{SIGINT, 130, "15", "SIGINT", true},
                         Case{SIGINT, 130, "2", "SIGINT", true}, Case{SIGINT, 130, "2", "SIGINT", false, true},
                         Case{SIGTERM, 143, "15", "SIGTERM", true, true}, Case{SIGPIPE, -1, "15", nullptr, false, true}}) {
-    ++cases;
     SCOPED_TRACE(std::to_string(c.signalNumber) + " -j " + c.jobs + (c.verbose ? " -v" : "") +
                  (c.replacing ? " replacing" : ""));
     std::vector<std::string> args = {c.verbose ? "-v" : "-q", "-j", c.jobs};
@@ -177,25 +139,12 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
     const std::size_t wanted = std::min<std::size_t>(jobs, 6);
     std::optional<OpenGate> gate;
     HoldBack(gate, book, wanted);
+    if (!gate) GTEST_SKIP() << kNoGate;
     const pid_t pid = Start(args);
     ASSERT_GT(pid, 0);
-    if (gate) {
-      ASSERT_TRUE(WaitUntil(pid, [&] { return CountTexts(InDir("lib"), older.size()) >= wanted && gate->Held() >= jobs; }))
-          << "the run ended, or never stood still at the books held back";
-      ASSERT_EQ(::kill(pid, c.signalNumber), 0);
-    } else {
-      const bool signalled = SignalWhileUnderWay(pid, c.signalNumber, [&] {
-        const std::size_t placed = CountTexts(InDir("lib"), older.size());
-        const std::size_t inFlight = TextsInFlight(pid);
-        return placed >= wanted && inFlight > 0 && placed + inFlight < 60;
-      });
-      // Without the gate a loaded machine may let the whole run through one slice: nothing is shown
-      // of the handler then, so the case is passed over, not failed (as root the gate always holds it).
-      if (!signalled) {
-        ++notCaught;
-        continue;
-      }
-    }
+    ASSERT_TRUE(WaitUntil(pid, [&] { return CountTexts(InDir("lib"), older.size()) >= wanted && gate->Held() >= jobs; }))
+        << "the run ended, or never stood still at the books held back";
+    ASSERT_EQ(::kill(pid, c.signalNumber), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     if (c.status < 0) {
@@ -233,10 +182,8 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
               3)
         << last;
     EXPECT_EQ(converted + underWay + notTried, 60u) << last;
-    if (gate) {
-      EXPECT_EQ(converted, wanted) << last;
-      EXPECT_EQ(underWay, jobs) << last;
-    }
+    EXPECT_EQ(converted, wanted) << last;
+    EXPECT_EQ(underWay, jobs) << last;
     EXPECT_LT(texts, 60u) << "the run ended before the signal came";
     EXPECT_LE(underWay, std::stoul(c.jobs)) << last;
     // Renaming a text into place and counting it are one step for the handler.
@@ -252,9 +199,6 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
     } else {
       EXPECT_TRUE(named.empty()) << err;
     }
-  }
-  if (notCaught > 0) {
-    GTEST_SKIP() << notCaught << " of " << cases << " runs ended before they were found under way (no fanotify here)";
   }
 }
 
@@ -279,6 +223,7 @@ TEST_F(SignalTest, KilledRunLeavesNoTemporaryNameWhereTheTextsNamesWereFree) {
 
   std::optional<OpenGate> gate;
   HoldBack(gate, book, 4);
+  if (!gate) GTEST_SKIP() << kNoGate;
   const pid_t pid = Start({"-q", "-j", "4", "-r", InDir("lib")});
   ASSERT_GT(pid, 0);
   const auto inPlace = [&] {
@@ -286,18 +231,9 @@ TEST_F(SignalTest, KilledRunLeavesNoTemporaryNameWhereTheTextsNamesWereFree) {
     for (const std::filesystem::path& folder : folders) texts += CountTexts(folder.string());
     return texts;
   };
-  if (gate) {
-    ASSERT_TRUE(WaitUntil(pid, [&] { return inPlace() >= 4 && gate->Held() >= 4; }))
-        << "the run ended, or never stood still at the books held back";
-    ASSERT_EQ(::kill(pid, SIGKILL), 0);
-  } else {
-    const bool killed = SignalWhileUnderWay(pid, SIGKILL, [&] {
-      const std::size_t texts = inPlace();
-      const std::size_t inFlight = TextsInFlight(pid);
-      return texts >= 4 && inFlight > 0 && texts + inFlight < 60;
-    });
-    if (!killed) GTEST_SKIP() << "the run ended before it was found under way (no fanotify here)";
-  }
+  ASSERT_TRUE(WaitUntil(pid, [&] { return inPlace() >= 4 && gate->Held() >= 4; }))
+      << "the run ended, or never stood still at the books held back";
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run ended before it was killed";
