@@ -184,7 +184,8 @@ CommitResult TemporaryTarget::Commit(bool sync) {
     return result;
   }
   InterruptHold hold;
-  const temporary_file::PlaceResult placed = temporary_file::CloseAndReplace(stream, path_, target_, sync, vanishing_);
+  const temporary_file::PlaceResult placed =
+      temporary_file::CloseAndReplace(stream, path_, target_, sync, vanishing_);
   result.error = placed.error;
   result.closeFailed = placed.closeFailed;
   if (result.error != 0) return result;

@@ -84,7 +84,7 @@ TEST_F(WindowsTemporaryTargetTest, TextHeldOpenElsewhereForAnInstantIsReplacedOn
 
 // The temporary name goes as the file closes and the text, a second name of the same file, stays
 // under its own; and a text never committed leaves nothing.
-TEST_F(WindowsTemporaryTargetTest, CommittedTextSurvivesTheCloseThatTakesItsTemporaryNameAndAnAbandonedOneLeavesNothing) {
+TEST_F(WindowsTemporaryTargetTest, LinkedTextSurvivesTheCloseThatTakesItsTemporaryNameAndAnAbandonedOneLeavesNone) {
   std::string temporaryName;
   {
     TemporaryTarget abandoned(At("abandoned.txt"));
