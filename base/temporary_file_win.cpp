@@ -23,10 +23,8 @@ namespace {
 // folder is no text: those are refused at once.
 constexpr DWORD kPlacePatienceMs = 5000;
 
-DWORD AttributesOf(const std::wstring& path) { return GetFileAttributesW(path.c_str()); }
-
 bool RefusedAtOnce(const std::wstring& to) {
-  const DWORD attributes = AttributesOf(to);
+  const DWORD attributes = GetFileAttributesW(to.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES &&
          (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0;
 }
@@ -36,8 +34,8 @@ bool MayBeOpenElsewhere(DWORD error, const std::wstring& to) {
 }
 
 // Runs attempt (0 or an error) until it succeeds, fails for a reason that waiting does not mend, or the
-// patience is spent. Wine, which does not refuse a read-only target itself, is refused here as Windows
-// refuses.
+// patience is spent. What is refused at once is refused here first: Wine would link and rename over a
+// read-only text that Windows keeps.
 template <typename Attempt>
 DWORD Patiently(const std::wstring& to, Attempt attempt) {
   if (RefusedAtOnce(to)) return ERROR_ACCESS_DENIED;
