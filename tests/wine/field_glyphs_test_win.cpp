@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,26 @@ TEST_F(PathFields, EveryCharacterOfAPathShowsBesideTheOneBeforeIt) {
       if (!shows) hidden.push_back(c);
     }
     EXPECT_EQ(WideToUtf8(hidden), "") << "field " << id << " hides these after a Z";
+  }
+}
+
+// Each character of a path leaves ink in its own place in the field: drawn by another face to keep
+// it in its place, the hyphen of "Z:\tmp\picker-walk" vanished, as the outlines of WenQuanYi Zen Hei
+// draw it blank at 12 pixels.
+TEST_F(PathFields, EveryCharacterOfAPathLeavesInkInItsPlace) {
+  const std::wstring characters = L"-!~=+#%&@$^`:\\/.,;|'()[]_1ilIjtf书库红楼梦：";
+  for (int id : {IDC_SOURCE_PATH, IDC_TARGET_PATH}) {
+    std::wstring blank;
+    for (wchar_t c : characters) {
+      const std::wstring path = std::wstring(L"Z:\\tmp\\picker") + c + L"walk\\书库.ebk2";
+      const std::vector<bool> ink = InkColumns(Field(id), path);
+      const std::size_t at = path.find(c, 2);
+      const int from = LOWORD(SendMessageW(Field(id), EM_POSFROMCHAR, at, 0));
+      const int to = std::min<int>(LOWORD(SendMessageW(Field(id), EM_POSFROMCHAR, at + 1, 0)), static_cast<int>(ink.size()));
+      if (std::find(ink.begin() + from, ink.begin() + std::max(from, to), true) == ink.begin() + std::max(from, to))
+        blank.push_back(c);
+    }
+    EXPECT_EQ(WideToUtf8(blank), "") << "field " << id << " leaves these blank";
   }
 }
 

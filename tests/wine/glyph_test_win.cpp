@@ -19,6 +19,7 @@
 #include "tests/support/ebk2_builder.h"
 #include "tests/ui/ui_harness_win.h"
 #include "tests/wine/drawn_lines_win.h"
+#include "tests/wine/white_page_win.h"
 #include "ui/converter_dlg.h"
 #include "ui/framework/app_win.h"
 #include "ui/readable/message_box_fit_win.h"
@@ -50,49 +51,6 @@ private:
 };
 
 using OwnedFont = std::unique_ptr<std::remove_pointer_t<HFONT>, decltype(&DeleteObject)>;
-
-// A white page of width x height pixels to draw black text on, in a memory device context, and read
-// back pixel by pixel.
-class WhitePage {
-public:
-  WhitePage(HFONT font, int width, int height) : m_width(width) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    m_bitmap = CreateDIBSection(m_dc.Get(), &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
-    m_oldBitmap = SelectObject(m_dc.Get(), m_bitmap);
-    m_oldFont = SelectObject(m_dc.Get(), font);
-    RECT all{0, 0, width, height};
-    FillRect(m_dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SetTextColor(m_dc.Get(), RGB(0, 0, 0));
-    SetBkMode(m_dc.Get(), TRANSPARENT);
-  }
-  ~WhitePage() {
-    SelectObject(m_dc.Get(), m_oldFont);
-    SelectObject(m_dc.Get(), m_oldBitmap);
-    DeleteObject(m_bitmap);
-  }
-  WhitePage(const WhitePage&) = delete;
-  WhitePage& operator=(const WhitePage&) = delete;
-
-  HDC Dc() const { return m_dc.Get(); }
-  // 0 for white, 1 for black; call after drawing (and GdiFlush).
-  double Darkness(int x, int y) const {
-    const unsigned char* pixel = static_cast<const unsigned char*>(m_bits) + (static_cast<std::size_t>(y) * m_width + x) * 4;
-    return (3 * 255 - pixel[0] - pixel[1] - pixel[2]) / (3 * 255.0);
-  }
-
-private:
-  MemoryDc m_dc;
-  int m_width;
-  void* m_bits = nullptr;
-  HBITMAP m_bitmap = nullptr;
-  HGDIOBJ m_oldBitmap = nullptr;
-  HGDIOBJ m_oldFont = nullptr;
-};
 
 // The ink of one character drawn black on white in font: the summed darkness of its pixels, so that
 // smoothed and bitmap glyphs count alike.

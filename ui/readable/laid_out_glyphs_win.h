@@ -20,7 +20,12 @@ std::wstring CharactersDrawnElsewhere(HFONT font, std::wstring_view text);
 
 // A face, made like font in all else, that draws each of characters where font lays it out: the
 // same advance, and a drawing that keeps to it (the outlines of a bitmap cut's own family do).
-// Empty when no face does.
+// Characters it would draw blank where font draws ink are no part of the judgement: they are left to
+// font (CharactersLeftBlank). Empty when no face does.
 std::wstring FaceDrawingInPlace(HFONT font, std::wstring_view characters);
+
+// The characters that inPlace, made by FaceDrawingInPlace, draws blank where font draws ink: drawn
+// by font, a pixel off their place, they still show (the hyphen of a path).
+std::wstring CharactersLeftBlank(HFONT inPlace, HFONT font, std::wstring_view characters);
 
 #endif

@@ -75,6 +75,7 @@ struct FieldPainting {
   // For kInPlace: the characters the field's font draws elsewhere than it lays them out, and the
   // font that draws them in place (null where none does; they are then drawn as the field would).
   std::wstring elsewhere;
+  std::wstring drawnInPlace;  // those of elsewhere that inPlace draws; the rest it would leave blank
   HFONT laidOutFont = nullptr;
   HFONT inPlace = nullptr;
   ~FieldPainting() {
@@ -98,11 +99,16 @@ void WorkOut(HWND edit, FieldPainting& painting) {
   painting.laidOutFont = font;
   painting.elsewhere = elsewhere;
   if (painting.inPlace) DeleteObject(std::exchange(painting.inPlace, nullptr));
+  painting.drawnInPlace.clear();
   const std::wstring face = FaceDrawingInPlace(font, elsewhere);
   LOGFONTW like{};
   if (face.empty() || !GetObjectW(font, sizeof(like), &like)) return;
   SetFace(like, face);
   painting.inPlace = CreateFontIndirectW(&like);
+  const std::wstring blank = CharactersLeftBlank(painting.inPlace, font, elsewhere);
+  painting.drawnInPlace.clear();
+  for (wchar_t c : elsewhere)
+    if (blank.find(c) == std::wstring::npos) painting.drawnInPlace.push_back(c);
 }
 
 // Each character drawn where the field laid it out, so that caret, selection and clicks, which the
@@ -144,7 +150,7 @@ void PaintInPlace(HWND edit, HDC dc, const FieldPainting& painting) {
       FillRect(dc, &cell, GetSysColorBrush(COLOR_HIGHLIGHT));
     }
     SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
-    const bool elsewhere = units == 1 && painting.inPlace && painting.elsewhere.find(line[at]) != std::wstring::npos;
+    const bool elsewhere = units == 1 && painting.inPlace && painting.drawnInPlace.find(line[at]) != std::wstring::npos;
     SelectObject(dc, elsewhere ? painting.inPlace : font);
     ExtTextOutW(dc, here.x, here.y, ETO_CLIPPED, &format, line.data() + at, static_cast<UINT>(units), nullptr);
     at += units;

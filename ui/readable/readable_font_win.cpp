@@ -30,6 +30,13 @@ constexpr const wchar_t* kKnownFaces[] = {L"宋体",
 constexpr const wchar_t* kWholeCutFaces[] = {L"宋体", L"SimSun", L"新宋体", L"NSimSun", L"WenQuanYi Zen Hei Sharp",
                                              L"文泉驿点阵正黑"};
 
+// Faces whose bitmap cut draws dense characters with their strokes run together in its 12-pixel
+// cells (the foot of 演 merges into the box above it, 浒 loses its middle strokes) and keeps them apart
+// from 13 pixels on. The program's own texts are chosen and checked at the dialogs' size, but names
+// can hold any character: a window that shows names gets such a face no smaller than that.
+constexpr const wchar_t* kCrampedCutFaces[] = {L"WenQuanYi Zen Hei Sharp"};
+constexpr int kSmallestNamePixels = 13;
+
 // What every window of the program may come to show: its texts are Chinese.
 constexpr wchar_t kChineseSample[] = L"转换文件目录";
 
@@ -47,16 +54,20 @@ std::wstring ShownText(HWND window) {
 
 // Lists, trees and combo boxes show names of their own: the user's files and folders, which may be
 // Chinese whatever the window's text says (a list view has none).
-constexpr const wchar_t* kNameShowingKinds[] = {L"SysListView32", L"SysTreeView32", L"ListBox", L"ComboBox",
-                                                L"ComboBoxEx32", L"ComboLBox"};
+// A list view's header is drawn in the list's font, and keeps it.
+constexpr const wchar_t* kNameShowingKinds[] = {L"SysListView32", L"SysHeader32", L"SysTreeView32", L"ListBox",
+                                                L"ComboBox",      L"ComboBoxEx32", L"ComboLBox"};
+
+bool ShowsNames(HWND window) {
+  wchar_t kind[32] = {};
+  GetClassNameW(window, kind, 32);
+  return std::any_of(std::begin(kNameShowingKinds), std::end(kNameShowingKinds),
+                     [&](const wchar_t* names) { return _wcsicmp(kind, names) == 0; });
+}
 
 // What a window's font is judged by: the text it shows, and Chinese names where it shows names.
 std::wstring JudgedText(HWND window) {
-  wchar_t kind[32] = {};
-  GetClassNameW(window, kind, 32);
-  const bool showsNames = std::any_of(std::begin(kNameShowingKinds), std::end(kNameShowingKinds),
-                                      [&](const wchar_t* names) { return _wcsicmp(kind, names) == 0; });
-  return showsNames ? ShownText(window) + kChineseSample : ShownText(window);
+  return ShowsNames(window) ? ShownText(window) + kChineseSample : ShownText(window);
 }
 
 bool HasChinese(std::wstring_view text) {
@@ -85,6 +96,57 @@ bool FaceShows(const LOGFONTW& like, const std::wstring& face, std::wstring_view
   font.lfCharSet = DEFAULT_CHARSET;
   OwnedFont made(font);
   return made.Get() && FontShowsText(made.Get(), text);
+}
+
+// The height of font's em square in pixels: what a negative height asks for, else the cell less its
+// leading.
+int EmPixels(HFONT font, const LOGFONTW& asked) {
+  if (asked.lfHeight < 0) return -asked.lfHeight;
+  MemoryDc dc;
+  if (!dc.Get()) return 0;
+  HGDIOBJ old = SelectObject(dc.Get(), font);
+  TEXTMETRICW metrics{};
+  const bool measured = GetTextMetricsW(dc.Get(), &metrics);
+  SelectObject(dc.Get(), old);
+  return measured ? metrics.tmHeight - metrics.tmInternalLeading : 0;
+}
+
+// The naming table of the face that draws font: what tells faces apart where a replacement keeps
+// the name asked for (Wine's 宋体 drawn by WenQuanYi Zen Hei Sharp is named 宋体).
+std::vector<char> NamingTable(HFONT font) {
+  constexpr DWORD kName = 0x656D616E;  // 'name', as the bytes lie in a DWORD
+  MemoryDc dc;
+  if (!dc.Get()) return {};
+  HGDIOBJ old = SelectObject(dc.Get(), font);
+  std::vector<char> table;
+  const DWORD size = GetFontData(dc.Get(), kName, 0, nullptr, 0);
+  if (size != GDI_ERROR && size > 0) {
+    table.resize(size);
+    if (GetFontData(dc.Get(), kName, 0, table.data(), size) != size) table.clear();
+  }
+  SelectObject(dc.Get(), old);
+  return table;
+}
+
+// Whether font is drawn from a bitmap cut too small for every name to show whole.
+bool CrampsNames(HFONT font) {
+  LOGFONTW asked{};
+  if (!font || !GetObjectW(font, sizeof(asked), &asked) || EmPixels(font, asked) >= kSmallestNamePixels) return false;
+  const std::vector<char> drawnBy = NamingTable(font);
+  return !drawnBy.empty() && std::any_of(std::begin(kCrampedCutFaces), std::end(kCrampedCutFaces), [&](const wchar_t* face) {
+    LOGFONTW cramped = asked;
+    SetFace(cramped, face);
+    cramped.lfCharSet = DEFAULT_CHARSET;
+    OwnedFont made(cramped);
+    // A system without the face gives another for it, which may be the one font has.
+    return made.Get() && _wcsicmp(ResolvedFace(made.Get()).c_str(), face) == 0 && NamingTable(made.Get()) == drawnBy;
+  });
+}
+
+// Whether window's font shows what the window shows whole.
+bool ShowsWhole(HWND window) {
+  HFONT font = WindowFont(window);
+  return FontDrawsWhole(font, JudgedText(window)) && !(ShowsNames(window) && CrampsNames(font));
 }
 
 int CALLBACK CollectFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM context) {
@@ -163,7 +225,7 @@ ReadableFonts::~ReadableFonts() {
   for (HFONT font : m_fonts) DeleteObject(font);
 }
 
-HFONT ReadableFonts::FontLike(HFONT font, std::wstring_view text) {
+HFONT ReadableFonts::FontLike(HFONT font, std::wstring_view text, bool names) {
   LOGFONTW like{};
   if (!GetObjectW(font, sizeof(like), &like)) return nullptr;
   // The Chinese faces draw every stroke from 9 points up; at the 8 points of the system's dialog
@@ -177,7 +239,9 @@ HFONT ReadableFonts::FontLike(HFONT font, std::wstring_view text) {
   for (HFONT made : m_fonts) {
     LOGFONTW mine{};
     GetObjectW(made, sizeof(mine), &mine);
-    if (mine.lfHeight == like.lfHeight && mine.lfWeight == like.lfWeight && FontDrawsWhole(made, text)) return made;
+    if (mine.lfHeight == like.lfHeight && mine.lfWeight == like.lfWeight && FontDrawsWhole(made, text) &&
+        !(names && CrampsNames(made)))
+      return made;
   }
   const std::wstring face = FaceDrawingWhole(like, text);
   if (face.empty()) return nullptr;
@@ -185,6 +249,12 @@ HFONT ReadableFonts::FontLike(HFONT font, std::wstring_view text) {
   like.lfCharSet = DEFAULT_CHARSET;
   OwnedFont made(like);
   if (!made.Get()) return nullptr;
+  if (names && CrampsNames(made.Get())) {
+    like.lfHeight = -kSmallestNamePixels;
+    like.lfWidth = 0;
+    OwnedFont larger(like);
+    if (larger.Get()) return FontLike(larger.Get(), text, names);
+  }
   m_fonts.push_back(made.Release());
   return m_fonts.back();
 }
@@ -193,15 +263,15 @@ bool ReadableFonts::Fix(HWND root) {
   std::vector<HWND> windows = ChildWindows(root);
   windows.insert(windows.begin(), root);
   bool unreadable = false;
-  for (HWND window : windows) unreadable = unreadable || !FontDrawsWhole(WindowFont(window), JudgedText(window));
+  for (HWND window : windows) unreadable = unreadable || !ShowsWhole(window);
   if (!unreadable) return false;
 
   bool replaced = false;
   for (HWND window : windows) {
     const std::wstring text = std::wstring(kChineseSample) + ShownText(window);
     HFONT font = WindowFont(window);
-    if (FontShowsText(font, text) && !FontLosesStrokes(font, JudgedText(window))) continue;
-    if (HFONT readable = FontLike(font, text)) {
+    if (FontShowsText(font, text) && ShowsWhole(window)) continue;
+    if (HFONT readable = FontLike(font, text, ShowsNames(window))) {
       SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(readable), TRUE);
       replaced = true;
     }

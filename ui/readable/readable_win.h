@@ -31,12 +31,15 @@ public:
 
   // Looks at root and every window below it. When one has a font without glyphs for its text, or one
   // that loses their strokes, each window whose font cannot show Chinese, or loses strokes of its
-  // text, gets a font of a face that draws it whole, at its own font's size but no smaller than 9 points.
+  // text, gets a font of a face that draws it whole, at its own font's size but no smaller than 9 points;
+  // a window that shows names (a list, its header, a combo box) no smaller than a size at which that
+  // face draws any name whole.
   // Returns whether any font was replaced.
   bool Fix(HWND root);
 
 private:
-  HFONT FontLike(HFONT font, std::wstring_view text);
+  // names: the font is for a window that shows names, which can hold any character.
+  HFONT FontLike(HFONT font, std::wstring_view text, bool names);
   std::vector<HFONT> m_fonts;
 };
 
