@@ -17,13 +17,23 @@ void ReadUmask();
 
 // Differs from call to call and from process to process.
 std::uint64_t NextSalt();
+// How a file CreateNew made goes when it is not put in place.
+enum class Vanishing {
+  ByName,  // it stays until it is removed by name
+  // The system removes it as it is closed, and so when the process ends, however it ends (killed
+  // outright too); the mark is lifted only for each try of the rename that puts it in place.
+  WhileMarked,
+  // The system removes its name as it is closed, whatever happens, and the mark can never be lifted:
+  // CloseAndReplace gives the file the text's name as a second name (a hard link), and the temporary
+  // name goes with the close.
+  Always,
+};
 // Creates path for writing, never opening one that exists; null with error set when that fails. The
 // file is this user's alone (0600) while the text is written: its final mode comes with TakeOverTarget.
-// vanishes tells whether the system removes the file as it is closed, and so when the process ends,
-// however it ends (killed outright too), unless CloseAndReplace put it in place first: on Windows it
-// is marked for deletion as it is made. Elsewhere (and where the mark was refused) it stays until it
-// is removed by name.
-std::FILE* CreateNew(const std::string& path, int& error, bool& vanishes);
+// vanishing says how the file goes when it is not put in place: on Windows it vanishes with its last
+// handle (Always where the file system takes hard links, else WhileMarked; ByName where even the mark
+// is refused); elsewhere it stays until it is removed by name.
+std::FILE* CreateNew(const std::string& path, int& error, Vanishing& vanishing);
 bool AlreadyExists(int error);
 // An unnamed file in folder (O_TMPFILE on Linux), this user's alone (0600), that vanishes with the
 // process unless LinkUnnamed gives it a name: nothing for an interrupt to remove, and creating it
@@ -59,11 +69,12 @@ struct PlaceResult {
   bool closeFailed = false;  // the last of the text did not reach the file: nothing was renamed
 };
 // Closes stream, the file CreateNew made at from, and renames it over to, replacing it (a link at
-// `to` is replaced itself). The stream is closed whatever happens; a file that was not renamed is
-// left to the caller to remove (or, where it vanishes, as CreateNew said, is gone). With sync the
-// rename is on the disk once this returns, as far as the platform allows.
+// `to` is replaced itself); a file that vanishes Always is linked in under `to` instead. The stream is
+// closed whatever happens; a file that was not put in place is left to the caller to remove (or, where
+// it vanishes, as CreateNew said, is gone). With sync the new name is on the disk once this returns, as
+// far as the platform allows.
 PlaceResult CloseAndReplace(std::FILE* stream, const std::string& from, const std::string& to, bool sync,
-                            bool vanishes);
+                            Vanishing vanishing);
 
 }  // namespace temporary_file
 

@@ -62,8 +62,8 @@ std::uint64_t NextSalt() {
   return now ^ (pid << 40) ^ (counter.fetch_add(1) << 20);
 }
 
-std::FILE* CreateNew(const std::string& path, int& error, bool& vanishes) {
-  vanishes = false;  // a name stays until it is removed; the unnamed file is the way that vanishes here
+std::FILE* CreateNew(const std::string& path, int& error, Vanishing& vanishing) {
+  vanishing = Vanishing::ByName;  // a name stays until it is removed; the unnamed file is the way that vanishes here
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     error = errno;
@@ -171,7 +171,8 @@ int FlushFolderOf(const std::string& path) {
   return error;
 }
 
-PlaceResult CloseAndReplace(std::FILE* stream, const std::string& from, const std::string& to, bool sync, bool) {
+PlaceResult CloseAndReplace(std::FILE* stream, const std::string& from, const std::string& to, bool sync,
+                            Vanishing) {
   PlaceResult result;
   // Closed first: a close that fails (a quota met late, a network file system) means the text is not
   // whole, and a text that is not whole never takes the name.

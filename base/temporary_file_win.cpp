@@ -9,24 +9,43 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include "base/file_link_win.h"
 #include "base/long_path_win.h"
 
 namespace temporary_file {
 namespace {
 
-// Neither Windows nor Wine renames over a file that is open, even for a moment and without any access
-// to its data, nor a file that another program opened without sharing its removal: another run that
-// looks at the same text (what stands there, which file it is, as every run asks before it writes), a
-// second instance of either program, an indexer or a virus scanner. Such a look ends at once, so the
-// rename is tried again, for a few seconds at most. A read-only text is the user's word and a folder is
-// no text: those are refused at once.
-constexpr DWORD kRenamePatienceMs = 5000;
+// Neither Windows nor Wine renames (or links) over a file that is open, even for a moment and without
+// any access to its data, nor a file that another program opened without sharing its removal: another
+// run that looks at the same text (what stands there, which file it is, as every run asks before it
+// writes), a second instance of either program, an indexer or a virus scanner. Such a look ends at
+// once, so the step is tried again, for a few seconds at most. A read-only text is the user's word and a
+// folder is no text: those are refused at once.
+constexpr DWORD kPlacePatienceMs = 5000;
+
+bool RefusedAtOnce(const std::wstring& to) {
+  const DWORD attributes = GetFileAttributesW(to.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0;
+}
 
 bool MayBeOpenElsewhere(DWORD error, const std::wstring& to) {
-  if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return false;
-  const DWORD attributes = GetFileAttributesW(to.c_str());
-  return attributes == INVALID_FILE_ATTRIBUTES ||
-         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+  return (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) && !RefusedAtOnce(to);
+}
+
+// Runs attempt (0 or an error) until it succeeds, fails for a reason that waiting does not mend, or the
+// patience is spent. What is refused at once is refused here first: Wine would link and rename over a
+// read-only text that Windows keeps.
+template <typename Attempt>
+DWORD Patiently(const std::wstring& to, Attempt attempt) {
+  if (RefusedAtOnce(to)) return ERROR_ACCESS_DENIED;
+  DWORD pause = 1;
+  for (DWORD waited = 0;; waited += pause, pause = pause < 64 ? pause * 2 : pause) {
+    const DWORD error = attempt();
+    if (error == 0) return 0;
+    if (waited >= kPlacePatienceMs || !MayBeOpenElsewhere(error, to)) return error;
+    Sleep(pause);
+  }
 }
 
 HANDLE HandleOf(std::FILE* stream) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))); }
@@ -62,16 +81,23 @@ private:
   std::unique_ptr<unsigned char[]> storage_;
 };
 
-DWORD RenameOver(HANDLE handle, const std::string& to) {
-  const std::wstring target = FileCallPath(to);
-  const RenameRequest request(target);
-  DWORD pause = 1;
-  for (DWORD waited = 0;; waited += pause, pause = pause < 64 ? pause * 2 : pause) {
+// Where the file system takes no links. A marked file's mark goes only for each try of the rename (a
+// file renamed with it would vanish under its new name, and the text it replaced with it) and comes back
+// before a pause, so only a process killed inside one try leaves this file under its temporary name;
+// the control handler waits for the step (InterruptHold) and removes it by name. markLost: the mark
+// could not be given back, so the file stays unless it is removed by name.
+DWORD RenameOver(HANDLE handle, const std::wstring& to, bool marked, bool& markLost) {
+  const RenameRequest request(to);
+  return Patiently(to, [&]() -> DWORD {
+    if (marked && !MarkForDeletion(handle, false)) return GetLastError();
     if (request.ApplyTo(handle)) return 0;
     const DWORD error = GetLastError();
-    if (waited >= kRenamePatienceMs || !MayBeOpenElsewhere(error, target)) return error;
-    Sleep(pause);
-  }
+    if (marked && !MarkForDeletion(handle, true)) {
+      markLost = true;
+      return error == 0 ? ERROR_WRITE_FAULT : error;
+    }
+    return error;
+  });
 }
 
 }  // namespace
@@ -94,20 +120,33 @@ std::FILE* CreateUnnamed(const std::string&, int& error) {
 int LinkUnnamed(std::FILE*, const std::string&) { return ERROR_NOT_SUPPORTED; }
 void GiveNewFileMode(std::FILE*) {}
 
-std::FILE* CreateNew(const std::string& path, int& error, bool& vanishes) {
-  // DELETE lets the file be marked, and renamed through this handle; FILE_SHARE_DELETE lets the
-  // control handler remove the file by name where the mark was refused.
+// Made with its removal on close where the file system takes hard links: set as the file is made, so no
+// process ended at any moment leaves it behind, and never lifted, since the text takes its name as a
+// second name (CloseAndReplace). Elsewhere (FAT, exFAT) it is made again at once without it and marked,
+// a mark that can be lifted for the rename. Only the handle knows its volume, so the first try is always
+// made with the removal on close, and the name given back by closing it.
+std::FILE* CreateNew(const std::string& path, int& error, Vanishing& vanishing) {
+  // DELETE lets the file be marked, renamed and linked through this handle; FILE_SHARE_DELETE lets the
+  // control handler remove the file by name (which only marks it while it is open).
   const std::wstring callPath = FileCallPath(path);
-  HANDLE handle = CreateFileW(callPath.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const auto create = [&](DWORD flags) {
+    return CreateFileW(callPath.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+  };
+  HANDLE handle = create(FILE_FLAG_DELETE_ON_CLOSE);
+  vanishing = Vanishing::Always;
+  if (handle != INVALID_HANDLE_VALUE && !FileSystemTakesHardLinks(handle)) {
+    CloseHandle(handle);
+    handle = create(0);
+    vanishing = Vanishing::ByName;
+    // A file system that refuses the mark too gets the file as before: removed by name, by the
+    // destructor or the handler.
+    if (handle != INVALID_HANDLE_VALUE && MarkForDeletion(handle, true)) vanishing = Vanishing::WhileMarked;
+  }
   if (handle == INVALID_HANDLE_VALUE) {
     error = static_cast<int>(GetLastError());
     return nullptr;
   }
-  // Marked at once, so a process killed from here on leaves no name behind. A file system that
-  // refuses the mark gets the file as before: removed by name, by the destructor or the handler.
-  // (FILE_FLAG_DELETE_ON_CLOSE would mark it as it is made, but that mark can never be cleared.)
-  vanishes = MarkForDeletion(handle, true);
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_WRONLY);
   std::FILE* stream = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
   if (stream == nullptr) {
@@ -117,7 +156,7 @@ std::FILE* CreateNew(const std::string& path, int& error, bool& vanishes) {
     } else {
       CloseHandle(handle);
     }
-    if (!vanishes) DeleteFileW(callPath.c_str());
+    if (vanishing == Vanishing::ByName) DeleteFileW(callPath.c_str());
   }
   return stream;
 }
@@ -151,7 +190,7 @@ int FlushToDisk(std::FILE* stream) {
 int FlushFolderOf(const std::string&) { return 0; }
 
 PlaceResult CloseAndReplace(std::FILE* stream, const std::string& from, const std::string& to, bool sync,
-                            bool vanishes) {
+                            Vanishing vanishing) {
   PlaceResult result;
   if (std::fflush(stream) != 0) {
     std::fclose(stream);
@@ -160,29 +199,26 @@ PlaceResult CloseAndReplace(std::FILE* stream, const std::string& from, const st
     return result;
   }
   const HANDLE handle = HandleOf(stream);
-  // The mark goes only for the rename: a file renamed with it would vanish under its new name, and
-  // the text it replaced with it. A process killed between the two leaves this one file under its
-  // temporary name; the control handler waits for the step (InterruptHold) and removes it by name.
-  if (vanishes && !MarkForDeletion(handle, false)) {
-    result.error = static_cast<int>(GetLastError());
-    std::fclose(stream);  // still marked: gone as it closes
-    return result;
+  const std::wstring target = FileCallPath(to);
+  bool markLost = false;
+  if (vanishing == Vanishing::Always) {
+    // The text takes its name as a second name of the file, replacing what stands there in one step;
+    // the temporary name, removed on close, goes as the stream closes below. Killed before the link,
+    // the process leaves nothing; after it, the whole text under its name.
+    result.error = static_cast<int>(Patiently(target, [&] { return LinkOpenFile(handle, target, true); }));
+  } else {
+    result.error = static_cast<int>(RenameOver(handle, target, vanishing == Vanishing::WhileMarked, markLost));
   }
-  result.error = static_cast<int>(RenameOver(handle, to));
-  // Marked again, it is gone as it closes; where the mark is refused now, it is removed by name here,
-  // since the caller takes it to vanish.
-  bool removeByName = false;
-  if (result.error != 0) {
-    removeByName = vanishes && !MarkForDeletion(handle, true);
-  } else if (sync) {
+  if (result.error == 0 && sync) {
     // In place of MOVEFILE_WRITE_THROUGH, which only a move through another handle could ask for: the
-    // renamed file is flushed, which has the file system write what changed of it, its new entry in
-    // the folder's journal among it (NTFS), before this returns.
+    // file is flushed, which has the file system write what changed of it, its new entry in the
+    // folder's journal among it (NTFS), before this returns.
     if (!FlushFileBuffers(handle)) result.error = static_cast<int>(GetLastError());
   }
   // Every byte went out with the flush above, so closing after the rename cannot shorten the text.
   std::fclose(stream);
-  if (removeByName) DeleteFileW(FileCallPath(from).c_str());
+  // The caller takes a marked file to vanish: where the mark could not be given back, it goes by name.
+  if (markLost && result.error != 0) DeleteFileW(FileCallPath(from).c_str());
   return result;
 }
 

@@ -79,7 +79,7 @@ bool TemporaryTarget::CreateNamed() {
       slot_ = -1;
       return false;
     }
-    stream_ = temporary_file::CreateNew(path_, error_, vanishes_);
+    stream_ = temporary_file::CreateNew(path_, error_, vanishing_);
     if (stream_ != nullptr) {
       error_ = 0;
       return true;
@@ -96,7 +96,7 @@ TemporaryTarget::~TemporaryTarget() {
   if (stream_ != nullptr) std::fclose(stream_);
   if (slot_ >= 0) {
     InterruptHold hold;
-    if (!committed_ && !vanishes_) temporary_file::Remove(path_);
+    if (!committed_ && vanishing_ == temporary_file::Vanishing::ByName) temporary_file::Remove(path_);
     ReleaseTemporaryFile(slot_);
   }
 }
@@ -184,7 +184,8 @@ CommitResult TemporaryTarget::Commit(bool sync) {
     return result;
   }
   InterruptHold hold;
-  const temporary_file::PlaceResult placed = temporary_file::CloseAndReplace(stream, path_, target_, sync, vanishes_);
+  const temporary_file::PlaceResult placed =
+      temporary_file::CloseAndReplace(stream, path_, target_, sync, vanishing_);
   result.error = placed.error;
   result.closeFailed = placed.closeFailed;
   if (result.error != 0) return result;

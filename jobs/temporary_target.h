@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/path_kind.h"
+#include "base/temporary_file.h"
 
 // ".NAME.XXXXXX.part" in the folder of target: hidden, and never a name a book converts into.
 std::string TemporaryNameFor(const std::string& target, std::uint64_t salt);
@@ -86,8 +87,9 @@ private:
   bool cleanupTableFull_ = false;
   bool committed_ = false;
   bool unnamed_ = false;
-  // The named file is removed by the system as it is closed (CreateNew): nothing to remove by name.
-  bool vanishes_ = false;
+  // Unless ByName, the named file is removed by the system as it is closed (CreateNew): nothing to
+  // remove by name.
+  temporary_file::Vanishing vanishing_ = temporary_file::Vanishing::ByName;
 };
 
 #endif
