@@ -2,29 +2,11 @@
 
 #include <windows.h>
 
+#include "tests/support/command_line_win.h"
 #include "tests/support/ebk2_builder.h"
 
 namespace testsupport {
 namespace {
-
-// One argument quoted as the C runtime's command-line parser reads it back.
-std::string QuoteArgument(const std::string& arg) {
-  if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
-  std::string quoted = "\"";
-  std::size_t backslashes = 0;
-  for (char c : arg) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(backslashes * 2, '\\');
-  quoted += '"';
-  return quoted;
-}
 
 class Handle {
 public:
@@ -79,11 +61,7 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
     Handle err(OpenInheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS));
     if (!out.valid() || !err.valid()) return NotRun(result, "creating the standard output and error files");
 
-    std::string commandLine;
-    for (const std::string& arg : args) {
-      if (!commandLine.empty()) commandLine += ' ';
-      commandLine += QuoteArgument(arg);
-    }
+    std::string commandLine = CommandLineOf(args);
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;

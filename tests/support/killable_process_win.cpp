@@ -1,35 +1,11 @@
 #include "tests/support/killable_process_win.h"
 
+#include "tests/support/command_line_win.h"
+
 namespace testsupport {
-namespace {
-
-// One argument quoted as the C runtime's command-line parser reads it back.
-std::string Quoted(const std::string& arg) {
-  if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
-  std::string quoted = "\"";
-  std::size_t backslashes = 0;
-  for (const char c : arg) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(backslashes * 2, '\\');
-  quoted += '"';
-  return quoted;
-}
-
-}  // namespace
 
 KillableProcess::KillableProcess(const std::vector<std::string>& args) {
-  std::string commandLine;
-  for (const std::string& arg : args) {
-    if (!commandLine.empty()) commandLine += ' ';
-    commandLine += Quoted(arg);
-  }
+  std::string commandLine = CommandLineOf(args);
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   const HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                  OPEN_EXISTING, 0, nullptr);
