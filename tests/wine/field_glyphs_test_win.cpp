@@ -13,6 +13,7 @@
 
 #include "base/wide_text_win.h"
 #include "tests/ui/ui_harness_win.h"
+#include "tests/wine/ink_pieces_win.h"
 #include "ui/converter_dlg.h"
 #include "ui/framework/app_win.h"
 #include "ui/readable/laid_out_glyphs_win.h"
@@ -20,9 +21,16 @@
 
 namespace {
 
-// The columns of field in which it draws ink when it shows text, as it paints itself into a memory
-// device context (WM_PRINTCLIENT), away from the screen and whatever lies over it.
-std::vector<bool> InkColumns(HWND field, const std::wstring& text) {
+// The pixels of field in which it draws ink when it shows text, row by row, as it paints itself into
+// a memory device context (WM_PRINTCLIENT), away from the screen and whatever lies over it.
+struct FieldInk {
+  int width = 0;
+  int height = 0;
+  std::vector<bool> ink;
+  bool At(int x, int y) const { return ink[static_cast<std::size_t>(y) * width + x]; }
+};
+
+FieldInk PrintedInk(HWND field, const std::wstring& text) {
   SetWindowTextW(field, text.c_str());
   uitest::PumpMessages();
   RECT client{};
@@ -41,18 +49,27 @@ std::vector<bool> InkColumns(HWND field, const std::wstring& text) {
   HGDIOBJ old = SelectObject(dc, bitmap);
   SendMessageW(field, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
   GdiFlush();
-  std::vector<bool> ink(client.right, false);
+  FieldInk printed{client.right, client.bottom, std::vector<bool>(static_cast<std::size_t>(client.right) * client.bottom)};
   const COLORREF paper = GetSysColor(COLOR_WINDOW);
   for (int y = 0; y < client.bottom; ++y)
     for (int x = 0; x < client.right; ++x) {
       const auto* pixel = static_cast<const unsigned char*>(bits) + (static_cast<std::size_t>(y) * client.right + x) * 4;
       const int away = std::abs(pixel[2] - GetRValue(paper)) + std::abs(pixel[1] - GetGValue(paper)) +
                        std::abs(pixel[0] - GetBValue(paper));
-      if (away > 3 * 128) ink[x] = true;
+      printed.ink[static_cast<std::size_t>(y) * client.right + x] = away > 3 * 128;
     }
   SelectObject(dc, old);
   DeleteObject(bitmap);
   DeleteDC(dc);
+  return printed;
+}
+
+// The columns of field in which it draws ink when it shows text.
+std::vector<bool> InkColumns(HWND field, const std::wstring& text) {
+  const FieldInk printed = PrintedInk(field, text);
+  std::vector<bool> ink(printed.width, false);
+  for (int y = 0; y < printed.height; ++y)
+    for (int x = 0; x < printed.width; ++x) ink[x] = ink[x] || printed.At(x, y);
   return ink;
 }
 
@@ -107,6 +124,41 @@ TEST_F(PathFields, EveryCharacterOfAPathLeavesInkInItsPlace) {
         blank.push_back(c);
     }
     EXPECT_EQ(WideToUtf8(blank), "") << "field " << id << " leaves these blank";
+  }
+}
+
+// A path names books, whose names may hold any character: the fields draw dense ones with their
+// strokes apart, in a line their height holds. Under Wine the 12-pixel cut of WenQuanYi Zen Hei Sharp,
+// the size 9 points come to at 96 DPI, runs the strokes of 演 and 浒 together.
+TEST_F(PathFields, DenseCharactersOfANameKeepTheirStrokesApartInALineTheFieldHolds) {
+  for (int id : {IDC_SOURCE_PATH, IDC_TARGET_PATH}) {
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(Field(id), WM_GETFONT, 0, 0));
+    LOGFONTW asked{};
+    GetObjectW(font, sizeof(asked), &asked);
+    for (wchar_t c : std::wstring(L"演浒")) {
+      const FieldInk printed = PrintedInk(Field(id), std::wstring(1, c));
+      const int pieces = InkPieces(printed.width, printed.height, [&](int x, int y) { return printed.At(x, y); });
+      EXPECT_FALSE(RunTogether(pieces, ReferencePieces(font, c)))
+          << "field " << id << " at " << asked.lfHeight << " pixels draws " << WideToUtf8(std::wstring(1, c)) << " in "
+          << pieces << " pieces, of " << ReferencePieces(font, c);
+    }
+    // The line, and the ink of its tallest and deepest characters, inside the field.
+    RECT client{}, format{};
+    GetClientRect(Field(id), &client);
+    SendMessageW(Field(id), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    HDC dc = GetDC(Field(id));
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(Field(id), dc);
+    EXPECT_GE(format.top, 0) << "field " << id;
+    EXPECT_LE(format.bottom, client.bottom) << "field " << id;
+    EXPECT_GE(format.bottom - format.top, metrics.tmHeight) << "field " << id;
+    const FieldInk printed = PrintedInk(Field(id), L"演浒書龘gjpqy|ÅÉ");
+    bool edge = false;
+    for (int x = 0; x < printed.width; ++x) edge = edge || printed.At(x, 0) || printed.At(x, printed.height - 1);
+    EXPECT_FALSE(edge) << "field " << id << " draws ink on its top or bottom row: the line is cut";
   }
 }
 

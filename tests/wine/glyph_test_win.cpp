@@ -372,7 +372,7 @@ TEST_F(ProgramWindows, FailureMessageBoxHasGlyphsForItsTexts) {
 TEST_F(ProgramWindows, FailureMessageBoxShowsItsWholeText) {
   // Names of different lengths end the box's lines on different characters. The first, with the
   // blank a typed path can keep, is the screenshot's.
-  for (const char* name : {"红楼梦.ebk2 ", "没有这本书.ebk2", "西游记.ebk2", "A Dream of Red Mansions.ebk2",
+  for (const char* name : {"红楼梦.ebk2 ", "没有这本书.ebk2", "演浒传.ebk2", "西游记.ebk2", "A Dream of Red Mansions.ebk2",
                            "一个书名长到在框里要折成好几行才放得下的书，连同它的副标题.ebk2",
                            "红楼梦又名石头记金玉缘TheStoryOfTheStoneAndDreamOfTheRedChamber风月宝鉴情僧录（脂砚斋重评本）"
                            "Dream of the Red Chamber.ebk2"}) {

@@ -6,66 +6,19 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "base/wide_text_win.h"
 #include "tests/support/ebk2_builder.h"
 #include "tests/ui/ui_harness_win.h"
-#include "tests/wine/white_page_win.h"
+#include "tests/wine/ink_pieces_win.h"
 #include "ui/converter_dlg.h"
 #include "ui/framework/app_win.h"
 #include "ui/resource.h"
 #include "ui/window/window_tree_win.h"
 
 namespace {
-
-// The separate pieces of ink (8-connected, at half darkness and more) of c drawn black on white.
-// Strokes that a small cut runs together make fewer pieces than the character has.
-int InkPieces(HFONT font, wchar_t c) {
-  const int side = 96;
-  WhitePage page(font, side, side);
-  TextOutW(page.Dc(), 8, 8, &c, 1);
-  GdiFlush();
-  std::vector<char> seen(static_cast<std::size_t>(side) * side, 0);
-  auto ink = [&](int x, int y) { return page.Darkness(x, y) >= 0.5; };
-  int pieces = 0;
-  for (int start = 0; start < side * side; ++start) {
-    if (seen[start] || !ink(start % side, start / side)) continue;
-    ++pieces;
-    std::vector<int> open{start};
-    seen[start] = 1;
-    while (!open.empty()) {
-      const int at = open.back();
-      open.pop_back();
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-          const int x = at % side + dx, y = at / side + dy;
-          if (x < 0 || y < 0 || x >= side || y >= side || seen[y * side + x] || !ink(x, y)) continue;
-          seen[y * side + x] = 1;
-          open.push_back(y * side + x);
-        }
-    }
-  }
-  return pieces;
-}
-
-// The characters of text that font draws in no more than half the pieces its face draws them in at
-// 48 pixels. The 12-pixel cut of WenQuanYi Zen Hei Sharp draws 演 in 2 of 7 and 浒 in 3 of 6; its
-// 13 to 16 pixel cuts keep 4 to 7 of 7 and 4 to 5 of 6.
-std::wstring CharactersRunTogether(HFONT font, const std::wstring& text) {
-  LOGFONTW large{};
-  if (!GetObjectW(font, sizeof(large), &large)) return text;
-  large.lfHeight = -48;
-  large.lfWidth = 0;
-  HFONT reference = CreateFontIndirectW(&large);
-  std::wstring together;
-  for (wchar_t c : text)
-    if (2 * InkPieces(font, c) <= InkPieces(reference, c)) together.push_back(c);
-  DeleteObject(reference);
-  return together;
-}
 
 class FilePicker : public ::testing::Test {
 protected:

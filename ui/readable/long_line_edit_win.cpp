@@ -78,10 +78,25 @@ struct FieldPainting {
   std::wstring drawnInPlace;  // those of elsewhere that inPlace draws; the rest it would leave blank
   HFONT laidOutFont = nullptr;
   HFONT inPlace = nullptr;
+  // The font the field was given in place of one too small to draw every name whole.
+  HFONT forNames = nullptr;
   ~FieldPainting() {
     if (inPlace) DeleteObject(inPlace);
+    if (forNames) DeleteObject(forNames);
   }
 };
+
+// The field shows names, which may hold any character: a font whose cut runs the strokes of some
+// together at its size gives way to a larger one of its face (FontForNames). The font it replaces
+// goes once the field has the new one.
+WPARAM FontForField(FieldPainting& painting, WPARAM given, HFONT& retired) {
+  HFONT font = reinterpret_cast<HFONT>(given);
+  if (!font || font == painting.forNames) return given;
+  HFONT larger = FontForNames(font);
+  if (!larger) return given;
+  retired = std::exchange(painting.forNames, larger);
+  return reinterpret_cast<WPARAM>(larger);
+}
 
 void WorkOut(HWND edit, FieldPainting& painting) {
   if (!SystemLaysOutLine(edit)) {
@@ -182,6 +197,14 @@ LRESULT CALLBACK LongLineProc(HWND edit, UINT message, WPARAM wParam, LPARAM lPa
       }
       return 0;
     }
+    case WM_SETFONT: {
+      HFONT retired = nullptr;
+      const LRESULT result = DefSubclassProc(edit, message, FontForField(*painting, wParam, retired), lParam);
+      if (retired) DeleteObject(retired);
+      painting->mode = FieldPainting::Mode::kToBeWorkedOut;
+      InvalidateRect(edit, nullptr, TRUE);
+      return result;
+    }
     case WM_NCDESTROY:
       RemoveWindowSubclass(edit, LongLineProc, id);
       delete painting;
@@ -226,7 +249,14 @@ bool SystemLaysOutLine(HWND edit) {
 
 bool ShowLongLines(HWND edit) {
   auto* painting = new FieldPainting;
-  if (SetWindowSubclass(edit, LongLineProc, kSubclassId, reinterpret_cast<DWORD_PTR>(painting))) return true;
-  delete painting;
-  return false;
+  if (!SetWindowSubclass(edit, LongLineProc, kSubclassId, reinterpret_cast<DWORD_PTR>(painting))) {
+    delete painting;
+    return false;
+  }
+  // The font the dialog gave the field, through the field's own choice.
+  HFONT retired = nullptr;
+  const WPARAM given = SendMessageW(edit, WM_GETFONT, 0, 0);
+  const WPARAM font = FontForField(*painting, given, retired);
+  if (font != given) SendMessageW(edit, WM_SETFONT, font, TRUE);
+  return true;
 }

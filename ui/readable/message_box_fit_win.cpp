@@ -101,6 +101,14 @@ std::wstring BrokenText(HFONT font, const std::wstring& text, int width) {
   return broken;
 }
 
+// Whether window is a static that shows a text of its own (not an icon).
+bool ShowsText(HWND window) {
+  wchar_t kind[16] = {};
+  GetClassNameW(window, kind, 16);
+  return _wcsicmp(kind, L"Static") == 0 && StaticTextFormat(GetWindowLongPtrW(window, GWL_STYLE)) != 0 &&
+         GetWindowTextLengthW(window) > 0;
+}
+
 RECT WorkArea(HWND window) {
   MONITORINFO screen{};
   screen.cbSize = sizeof(screen);
@@ -126,10 +134,8 @@ RECT RectIn(HWND window, HWND parent) {
 // those line ends: the message stays as it was. Where every text fits, as on Windows, nothing moves.
 void FitTexts(HWND box, bool fontsReplaced) {
   for (HWND text = GetWindow(box, GW_CHILD); text; text = GetWindow(text, GW_HWNDNEXT)) {
-    wchar_t kind[16] = {};
-    GetClassNameW(text, kind, 16);
+    if (!ShowsText(text)) continue;
     const UINT format = StaticTextFormat(GetWindowLongPtrW(text, GWL_STYLE));
-    if (_wcsicmp(kind, L"Static") != 0 || format == 0 || GetWindowTextLengthW(text) == 0) continue;
     std::wstring shown = WindowText(text);
     const HFONT font = WindowFont(text);
     RECT client{};
@@ -198,7 +204,10 @@ LRESULT CALLBACK MessageBoxHook(int code, WPARAM wParam, LPARAM lParam) {
     GetClassNameW(sent->hwnd, kind, 16);
     if (std::wcscmp(kind, L"#32770") == 0) {
       ReadableFonts* fonts = std::exchange(t_boxFonts, nullptr);  // the box itself only, not what it opens
-      const bool replaced = fonts->Fix(sent->hwnd);
+      bool replaced = fonts->Fix(sent->hwnd);
+      // The message may name a book, whose name can hold any character.
+      for (HWND text = GetWindow(sent->hwnd, GW_CHILD); text; text = GetWindow(text, GW_HWNDNEXT))
+        if (ShowsText(text)) replaced = fonts->FixNames(text) || replaced;
       FitTexts(sent->hwnd, replaced);
     }
   }

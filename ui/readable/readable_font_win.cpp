@@ -178,6 +178,15 @@ std::wstring FaceDrawingWhole(const LOGFONTW& like, std::wstring_view text) {
   return face;
 }
 
+HFONT FontForNames(HFONT font) {
+  LOGFONTW like{};
+  if (!CrampsNames(font) || !GetObjectW(font, sizeof(like), &like)) return nullptr;
+  like.lfHeight = -kSmallestNamePixels;
+  like.lfWidth = 0;
+  OwnedFont larger(like);
+  return larger.Get() && !CrampsNames(larger.Get()) ? larger.Release() : nullptr;
+}
+
 int ScreenDpi() {
   HDC screen = GetDC(nullptr);
   const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
@@ -257,6 +266,14 @@ HFONT ReadableFonts::FontLike(HFONT font, std::wstring_view text, bool names) {
   }
   m_fonts.push_back(made.Release());
   return m_fonts.back();
+}
+
+bool ReadableFonts::FixNames(HWND window) {
+  HFONT larger = FontForNames(WindowFont(window));
+  if (!larger) return false;
+  m_fonts.push_back(larger);
+  SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(larger), TRUE);
+  return true;
 }
 
 bool ReadableFonts::Fix(HWND root) {

@@ -30,6 +30,12 @@ bool FontDrawsWhole(HFONT font, std::wstring_view text);
 // which shows text already, empty: the change would gain nothing.
 std::wstring FaceDrawingWhole(const LOGFONTW& like, std::wstring_view text);
 
+// A font like font, at the smallest size at which its face draws any name whole, where font is drawn
+// from a bitmap cut too small for that (under Wine, WenQuanYi Zen Hei Sharp below 13 pixels, whose
+// 12-pixel cells run strokes of 演 and 浒 together). Null where font draws names whole already, as on
+// Windows. The caller owns the font.
+HFONT FontForNames(HFONT font);
+
 // Pixels per logical inch of the screen, down the screen.
 int ScreenDpi();
 

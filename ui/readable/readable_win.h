@@ -37,6 +37,11 @@ public:
   // Returns whether any font was replaced.
   bool Fix(HWND root);
 
+  // Gives window, which shows names whatever else its text holds (a message naming a book), a font
+  // of its own font's face no smaller than a size at which that face draws any name whole, where its
+  // font is smaller. Returns whether the font was replaced.
+  bool FixNames(HWND window);
+
 private:
   // names: the font is for a window that shows names, which can hold any character.
   HFONT FontLike(HFONT font, std::wstring_view text, bool names);
@@ -45,7 +50,9 @@ private:
 
 // Watches the single-line field edit for the rest of its life and draws the start of its line where
 // the system cannot lay the line out, and each character where the field laid it out where the
-// font would draw it elsewhere (see long_line_edit_win.h). False when it cannot watch it; the
+// font would draw it elsewhere (see long_line_edit_win.h). The field shows names, so it draws them no
+// smaller than a size at which its font's face draws any name whole (FontForNames), whatever font it
+// is given. False when it cannot watch it; the
 // field then paints as before.
 bool ShowLongLines(HWND edit);
 
