@@ -109,6 +109,19 @@ bool ShowsText(HWND window) {
          GetWindowTextLengthW(window) > 0;
 }
 
+// The narrowest of some widths from width to widest at which text, broken into lines for it, keeps
+// within height: a box whose text grew keeps its shape as far as it can, instead of taking lines as
+// long as they come and leaving the rows it had for them empty. widest where none does.
+int NarrowestHolding(HFONT font, const std::wstring& text, UINT format, int width, int widest, int height) {
+  constexpr int kSteps = 8;
+  for (int step = 1; step < kSteps; ++step) {
+    const int tried = width + (widest - width) * step / kSteps;
+    const RECT reach = TextReach(font, BrokenText(font, text, tried), format, tried, height);
+    if (reach.left >= 0 && reach.top >= 0 && reach.right <= tried && reach.bottom <= height) return tried;
+  }
+  return widest;
+}
+
 RECT WorkArea(HWND window) {
   MONITORINFO screen{};
   screen.cbSize = sizeof(screen);
@@ -128,7 +141,8 @@ RECT RectIn(HWND window, HWND parent) {
 // the layout), the static grows to hold it, what lies below moves down, the buttons stay centred and
 // the box grows about its centre. After a font was replaced the layout was made for another font
 // (one that measured each missing glyph as a narrow box), so a text that no longer fits may also
-// take longer lines, up to half the screen's width, instead of wrapping in the field made for it; and
+// take longer lines, the shortest that keep it to the field's height, up to half the screen's width,
+// instead of wrapping in the field made for it; and
 // as the box wrapped it wherever a line ran out of room (inside a Latin word too), its lines end where
 // Chinese text may break, measured in the font it is now drawn with. Only what the static shows gets
 // those line ends: the message stays as it was. Where every text fits, as on Windows, nothing moves.
@@ -146,7 +160,8 @@ void FitTexts(HWND box, bool fontsReplaced) {
       if (asLaidOut.left < 0 || asLaidOut.top < 0 || asLaidOut.right > width || asLaidOut.bottom > height) {
         const RECT work = WorkArea(box);
         const int longest = (work.right - work.left) / 2;
-        width = std::max<int>(width, std::min<int>(TextReach(font, shown, format, longest, 0).right, longest));
+        const int widest = std::max<int>(width, std::min<int>(TextReach(font, shown, format, longest, 0).right, longest));
+        width = NarrowestHolding(font, shown, format, width, widest, height);
       }
       std::wstring broken = BrokenText(font, shown, width);
       if (broken != shown) {
