@@ -1,5 +1,6 @@
 // Message boxes that show their texts whole (ReadableMessageBox, readable_win.h): where the box's own
-// font cannot show a text, its texts get a font that can (see readable_font_win.h), and where a text,
+// font cannot show a text, its texts get a font that can (see readable_font_win.h), its message one
+// large enough to draw any name it holds whole (FontForNames), and where a text,
 // as drawn, reaches outside the field the box laid it out in, the box grows to hold it. Where every
 // text fits, as on Windows, nothing moves.
 #ifndef PAGEWISP_UI_READABLE_MESSAGE_BOX_FIT_WIN_H
