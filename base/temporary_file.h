@@ -41,7 +41,9 @@ bool AlreadyExists(int error);
 // has no such files (or refuses for any other reason): the caller then takes a named file.
 std::FILE* CreateUnnamed(const std::string& folder, int& error);
 // Gives the unnamed file open as stream the name path, which must be free: never follows, replaces
-// or touches what stands there (AlreadyExists(error) then). 0 or the error.
+// or touches what stands there (AlreadyExists(error) then). 0 or the error. On Windows, where there
+// are no unnamed files, the same for a file CreateNew made that vanishes Always: path becomes its
+// second name, and the temporary one goes as it closes.
 int LinkUnnamed(std::FILE* stream, const std::string& path);
 // Gives the open file the mode a new text gets (0666 less the umask), through its descriptor.
 void GiveNewFileMode(std::FILE* stream);

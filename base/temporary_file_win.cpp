@@ -117,7 +117,11 @@ std::FILE* CreateUnnamed(const std::string&, int& error) {
   error = ERROR_NOT_SUPPORTED;
   return nullptr;
 }
-int LinkUnnamed(std::FILE*, const std::string&) { return ERROR_NOT_SUPPORTED; }
+// The file that vanishes Always gets its second name as an unnamed file gets its first: never over
+// what stands there, so there is nothing to look at first, nor anything open elsewhere to wait for.
+int LinkUnnamed(std::FILE* stream, const std::string& path) {
+  return static_cast<int>(LinkOpenFile(HandleOf(stream), FileCallPath(path), false));
+}
 void GiveNewFileMode(std::FILE*) {}
 
 // Made with its removal on close where the file system takes hard links: set as the file is made, so no

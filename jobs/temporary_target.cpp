@@ -59,7 +59,10 @@ TemporaryTarget::TemporaryTarget(std::string target, TemporaryKind kind) : targe
       return;
     }
   }
-  if (CreateNamed()) Buffer();
+  if (!CreateNamed()) return;
+  Buffer();
+  // Where the system removes the named file as it closes, it can be linked in as an unnamed one is.
+  linksWhereFree_ = kind == TemporaryKind::UnnamedWhereFree && vanishing_ == temporary_file::Vanishing::Always;
 }
 
 void TemporaryTarget::Buffer() {
@@ -101,7 +104,7 @@ TemporaryTarget::~TemporaryTarget() {
   }
 }
 
-std::optional<CommitResult> TemporaryTarget::CommitUnnamed(bool sync) {
+std::optional<CommitResult> TemporaryTarget::LinkWhereFree(bool sync) {
   CommitResult result;
   // The name was free when the text was begun, so the file gets a new text's mode; what stands there
   // now is never looked at, as the link neither follows nor replaces it.
@@ -114,26 +117,34 @@ std::optional<CommitResult> TemporaryTarget::CommitUnnamed(bool sync) {
     result.closeFailed = true;
     return result;
   }
-  {
-    InterruptHold hold;
-    result.error = temporary_file::LinkUnnamed(stream_, target_);
-    if (result.error == 0) {
-      // Its data went out before the link; what closing says can only be the file system's late word.
-      std::FILE* stream = stream_;
-      stream_ = nullptr;
-      unnamed_ = false;
-      if (std::fclose(stream) != 0) {
-        result.error = temporary_file::CloseFailure();
-        result.closeFailed = true;
-        temporary_file::Remove(target_);
-        return result;
-      }
-      committed_ = true;
-      if (sync) result.error = temporary_file::FlushFolderOf(target_);
-      return result;
-    }
+  InterruptHold hold;
+  result.error = temporary_file::LinkUnnamed(stream_, target_);
+  if (result.error != 0) {
+    if (temporary_file::AlreadyExists(result.error)) return std::nullopt;
+    return result;
   }
-  if (!temporary_file::AlreadyExists(result.error)) return result;
+  // Its data went out before the link; what closing says can only be the file system's late word.
+  std::FILE* stream = stream_;
+  stream_ = nullptr;
+  unnamed_ = false;
+  if (std::fclose(stream) != 0) {
+    result.error = temporary_file::CloseFailure();
+    result.closeFailed = true;
+    temporary_file::Remove(target_);
+    return result;
+  }
+  committed_ = true;
+  if (slot_ >= 0) {
+    ReleaseTemporaryFile(slot_);
+    slot_ = -1;
+  }
+  if (sync) result.error = temporary_file::FlushFolderOf(target_);
+  return result;
+}
+
+std::optional<CommitResult> TemporaryTarget::CommitUnnamed(bool sync) {
+  CommitResult result;
+  if (std::optional<CommitResult> linked = LinkWhereFree(sync)) return linked;
   // Someone made the name meanwhile: the text replaces it as a named file would, so it takes a
   // temporary name first, which an interrupt removes.
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -160,6 +171,10 @@ std::optional<CommitResult> TemporaryTarget::CommitUnnamed(bool sync) {
 CommitResult TemporaryTarget::Commit(bool sync) {
   if (unnamed_) {
     if (std::optional<CommitResult> linked = CommitUnnamed(sync)) return *linked;
+  } else if (linksWhereFree_ && !sync) {
+    // Windows flushes a new name to the disk only through the file renamed or linked, after the
+    // step (CloseAndReplace): a text to be synced takes that way.
+    if (std::optional<CommitResult> linked = LinkWhereFree(sync)) return *linked;
   }
   CommitResult result;
   std::FILE* stream = stream_;

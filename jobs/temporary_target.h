@@ -71,6 +71,9 @@ private:
   void Buffer();
   // Registers and creates a fresh temporary name; false with error_ set when that fails.
   bool CreateNamed();
+  // Links the file in under the target's name without looking at it first, where the file is unnamed
+  // or vanishes Always. Empty when that name was taken meanwhile: nothing was changed.
+  std::optional<CommitResult> LinkWhereFree(bool sync);
   // Links the unnamed file in under the target's name. Empty when that name was taken: the file then
   // has a temporary name (or error_ says why it could not get one) and Commit goes on as for Named.
   std::optional<CommitResult> CommitUnnamed(bool sync);
@@ -87,6 +90,9 @@ private:
   bool cleanupTableFull_ = false;
   bool committed_ = false;
   bool unnamed_ = false;
+  // Named, the target's name was free when the text was begun, and the file vanishes Always: Commit
+  // links it in as an unnamed file, replacing nothing, and looks at the name only if it was taken.
+  bool linksWhereFree_ = false;
   // Unless ByName, the named file is removed by the system as it is closed (CreateNew): nothing to
   // remove by name.
   temporary_file::Vanishing vanishing_ = temporary_file::Vanishing::ByName;

@@ -101,4 +101,48 @@ TEST_F(WindowsTemporaryTargetTest, LinkedTextSurvivesTheCloseThatTakesItsTempora
   EXPECT_FALSE(AnyTemporaryName());
 }
 
+// A text begun where its name was free is linked in without a look at the name; whatever came there
+// meanwhile is met as a text begun over it would be: a file replaced (once another program lets go
+// of it), a read-only one refused and kept; and no temporary name stays either way.
+TEST_F(WindowsTemporaryTargetTest, NameTakenWhileAFreeNamesTextWasWrittenIsMetAsANamedTextMeetsIt) {
+  enum class Came { Nothing, File, ReadOnlyFile, FileHeldForAnInstant };
+  const struct {
+    Came came;
+    const char* name;
+    bool replaced;
+  } cases[] = {
+      {Came::Nothing, "free.txt", true},
+      {Came::File, "file.txt", true},
+      {Came::ReadOnlyFile, "read-only.txt", false},
+      {Came::FileHeldForAnInstant, "held.txt", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = At(c.name);
+    TemporaryTarget temporary(target, TemporaryKind::UnnamedWhereFree);
+    ASSERT_EQ(temporary.error(), 0);
+    std::fputs("new text", temporary.stream());
+    if (c.came != Came::Nothing) nativefiles::Write(target, "came meanwhile");
+    if (c.came == Came::ReadOnlyFile) {
+      ASSERT_TRUE(SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    }
+    HANDLE holder = INVALID_HANDLE_VALUE;
+    if (c.came == Came::FileHeldForAnInstant) {
+      holder = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+      ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    }
+    std::thread letGo([holder] {
+      if (holder == INVALID_HANDLE_VALUE) return;
+      Sleep(300);
+      CloseHandle(holder);
+    });
+    const CommitResult result = temporary.Commit();
+    letGo.join();
+    EXPECT_EQ(result.Done(), c.replaced) << "error " << result.error;
+    EXPECT_EQ(nativefiles::Read(target), c.replaced ? "new text" : "came meanwhile");
+    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+  EXPECT_FALSE(AnyTemporaryName());
+}
+
 }  // namespace
