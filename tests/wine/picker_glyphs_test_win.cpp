@@ -1,11 +1,13 @@
-// The file picker shows the names of the user's books whole: its list, the list's header and its
-// file-name box draw dense characters (演, 浒) with their strokes apart. Under Wine the bitmap cut of
-// WenQuanYi Zen Hei Sharp runs those strokes together in its 12-pixel cells, the size 9 points come
-// to at 96 DPI. Runs wherever wine_glyph_test runs: the tests' prefix and the bare ones.
+// The pickers show the names of the user's books and folders whole: the file picker's list, the list's
+// header and its file-name box, and the folder picker's tree, draw dense characters (演, 浒) with
+// their strokes apart. Under Wine the bitmap cut of WenQuanYi Zen Hei Sharp runs those strokes
+// together in its 12-pixel cells, the size 9 points come to at 96 DPI. The folder picker's title shows
+// on one line, its colon with it. Runs wherever wine_glyph_test runs: the tests' prefix and the bare ones.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "tests/ui/ui_harness_win.h"
 #include "tests/wine/ink_pieces_win.h"
 #include "ui/converter_dlg.h"
+#include "ui/readable/message_box_fit_win.h"
 #include "ui/framework/app_win.h"
 #include "ui/resource.h"
 #include "ui/window/window_tree_win.h"
@@ -74,6 +77,100 @@ TEST_F(FilePicker, ListHeaderAndNameBoxDrawDenseCharactersOfNamesWithTheirStroke
   std::string all;
   for (const std::string& fault : faults) all += fault + "\n";
   EXPECT_EQ(all, "");
+}
+
+// What a text static shows, laid out at its width in its font as it draws it: the height of its lines
+// and of one line, and whether it fits the static.
+struct StaticLayout {
+  int height = 0;
+  int lineHeight = 0;
+  int width = 0;
+};
+
+StaticLayout LayoutOf(HWND text) {
+  RECT client{};
+  GetClientRect(text, &client);
+  const std::wstring shown = WindowText(text);
+  HFONT font = WindowFont(text);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  RECT measured{0, 0, client.right, 0};
+  DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &measured,
+            StaticTextFormat(GetWindowLongPtrW(text, GWL_STYLE)) | DT_CALCRECT);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return {measured.bottom, metrics.tmHeight, measured.right};
+}
+
+class FolderPicker : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dlg.Create());
+    app.m_pMainWnd = &dlg;
+    ShowWindow(dlg.GetSafeHwnd(), SW_SHOW);
+    uitest::Click(dlg.GetSafeHwnd(), IDC_BY_DIRECTORY);
+    uitest::PumpMessages();
+  }
+  void TearDown() override { uitest::PumpMessages(); }
+
+  // Opens the folder picker from the dialog's first 浏览, hands it to look at once it shows, and
+  // cancels it.
+  void Look(const std::function<void(HWND)>& look) {
+    uitest::ModalWatcher watcher(dlg.GetSafeHwnd(), [&](HWND picker) {
+      uitest::PumpMessages();
+      look(picker);
+      PostMessageW(picker, WM_COMMAND, IDCANCEL, 0);
+    });
+    uitest::Click(dlg.GetSafeHwnd(), IDC_BROWSE_SOURCE);
+    uitest::PumpMessages();
+    ASSERT_EQ(watcher.seen.size(), 1u);
+    EXPECT_FALSE(watcher.forced);
+  }
+
+  CWinApp app;
+  CConverterDlg dlg;
+};
+
+TEST_F(FolderPicker, TreeDrawsDenseCharactersOfNamesWithTheirStrokesApart) {
+  std::vector<std::string> faults;
+  int trees = 0;
+  Look([&](HWND picker) {
+    for (HWND window : ChildWindows(picker)) {
+      wchar_t kind[32] = {};
+      GetClassNameW(window, kind, 32);
+      if (_wcsicmp(kind, L"SysTreeView32") != 0) continue;
+      ++trees;
+      HFONT font = WindowFont(window);
+      LOGFONTW asked{};
+      GetObjectW(font, sizeof(asked), &asked);
+      const std::wstring together = CharactersRunTogether(font, L"演浒");
+      if (!together.empty())
+        faults.push_back(WideToUtf8(L"the tree at " + std::to_wstring(asked.lfHeight) + L" pixels runs the strokes of " +
+                                    together + L" together"));
+    }
+  });
+  EXPECT_EQ(trees, 1);
+  std::string all;
+  for (const std::string& fault : faults) all += fault + "\n";
+  EXPECT_EQ(all, "");
+}
+
+// A title wrapped at its colon shows the colon alone on a line below it.
+TEST_F(FolderPicker, TitleShowsOnOneLineWithinItsField) {
+  Look([&](HWND picker) {
+    HWND title = nullptr;
+    for (HWND window : ChildWindows(picker))
+      if (IsWindowVisible(window) && WindowText(window) == L"请选择目录：") title = window;
+    ASSERT_NE(title, nullptr);
+    RECT client{};
+    GetClientRect(title, &client);
+    const StaticLayout layout = LayoutOf(title);
+    EXPECT_EQ(layout.height, layout.lineHeight);
+    EXPECT_LE(layout.width, client.right);
+    EXPECT_LE(layout.height, client.bottom);
+  });
 }
 
 }  // namespace
