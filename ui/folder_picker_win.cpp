@@ -49,21 +49,29 @@ std::wstring NameInFolder(PCIDLIST_ABSOLUTE items) {
   return text;
 }
 
-// The file-system path of items at any length; empty when it has none. The shell is asked for the
-// whole path first. Where it cannot give one as long as MAX_PATH (Wine cuts it there and says it
-// succeeded), the path is the parent's, itself got so, and the name in it.
-std::wstring FileSystemPath(PCIDLIST_ABSOLUTE items) {
-  std::vector<wchar_t> path(kLongestPath, L'\0');
-  if (SHGetPathFromIDListEx(items, path.data(), kLongestPath, GPFIDL_DEFAULT)) {
-    std::wstring whole(path.data());
-    if (whole.size() < MAX_PATH - 1) return whole;
-  }
+std::wstring FileSystemPath(PCIDLIST_ABSOLUTE items);
+
+// The path of the folder holding the item that items ends with, and the item's name in it; empty when
+// either is missing.
+std::wstring ParentPathAndName(PCIDLIST_ABSOLUTE items) {
   const std::wstring name = NameInFolder(items);
   OwnedItems parent(ILClone(items));
   if (name.empty() || !parent || !ILRemoveLastID(parent.get())) return {};
   const std::wstring above = FileSystemPath(parent.get());
   if (above.empty()) return {};
   return above.back() == L'\\' ? above + name : above + L'\\' + name;
+}
+
+// The file-system path of items at any length; empty when it has none. Where the shell gives none,
+// or one of exactly MAX_PATH - 1 characters (Wine's shell cuts a longer path there and says it
+// succeeded), the path is built from the parent's path, got the same way, and the item's name in it.
+std::wstring FileSystemPath(PCIDLIST_ABSOLUTE items) {
+  std::vector<wchar_t> path(kLongestPath, L'\0');
+  const std::wstring whole =
+      SHGetPathFromIDListEx(items, path.data(), kLongestPath, GPFIDL_DEFAULT) ? path.data() : L"";
+  if (!whole.empty() && whole.size() != MAX_PATH - 1) return whole;
+  const std::wstring built = ParentPathAndName(items);
+  return built.empty() ? whole : built;
 }
 
 class SystemFolderPicker : public FolderPicker {
