@@ -4,9 +4,9 @@
 ; WholeTexts.nsh; saved as UTF-8 with a byte-order mark, as that script is.
 
 ; Room a push button leaves beside its text, a side: its frame, the default button's border and the
-; focus rectangle, and a few pixels clear of them. Under Wine the text is clipped 3 pixels inside the
-; edge.
-!define BUTTON_MARGIN 8
+; focus rectangle, a few pixels clear of them, and the pixels a text drawn wider than its metrics
+; shifts by, being centred by them (under Wine the text is clipped 3 pixels inside the edge).
+!define BUTTON_MARGIN 12
 ; The smallest em, in pixels, at which the bitmap cut of WenQuanYi Zen Hei Sharp draws any name whole:
 ; in its 12-pixel cells the strokes of 演 and 浒 run together, and an edit control lays its Latin
 ; letters out so that they part ("Program s") and the first is cut at the field's edge. The program's
