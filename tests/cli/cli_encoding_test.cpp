@@ -1,6 +1,10 @@
 // --encoding: the bytes each encoding writes for text whose UTF-16 is broken across and within blocks.
 #include "tests/cli/cli_fixture.h"
 
+#ifndef _WIN32
+#include "tests/cli/run_on_terminal_posix.h"
+#endif
+
 namespace {
 
 TEST_F(CliTest, EachEncodingWritesTheBlocksTextWithBrokenUnitsReplaced) {
@@ -74,14 +78,10 @@ TEST_F(CliTest, TextGoesToStandardOutputWithOutputDash) {
 namespace {
 
 TEST_F(CliTest, Utf16IsRefusedOnATerminalWithAHint) {
-  const std::string script = "/usr/bin/script";  // util-linux: runs a command on a pseudo-terminal
-  if (!Exists(script)) GTEST_SKIP() << "needs " << script;
+  if (!Exists(kTerminalScript)) GTEST_SKIP() << "needs " << kTerminalScript;
   const std::string book = WriteBook(InDir("a.ebk"), "甲");
 
-  // Appended piece by piece: GCC 12 warns (-Wrestrict) of a chain of + on strings that cannot overlap.
-  std::string command = "'";
-  command.append(Cli()).append("' '").append(book).append("' -o -");
-  const auto run = testsupport::RunProcess({script, "-qec", command, "/dev/null"}, InDir(""));
+  const auto run = RunOnTerminal({Cli(), book, "-o", "-"}, InDir(""));
 
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.out.find("use --encoding utf-8, or redirect it"), std::string::npos) << run.out;

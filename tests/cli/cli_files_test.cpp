@@ -2,6 +2,9 @@
 // run never written over, --skip-existing never leaving a book unconverted, a replaced text keeping its
 // mode and owner, and the run's own output never taken as books.
 #include "tests/cli/cli_fixture.h"
+#ifndef _WIN32
+#include "tests/cli/run_as_user_posix.h"
+#endif
 
 #include <filesystem>
 
@@ -136,15 +139,6 @@ TEST_F(FilesTest, OwnOutputFolderAndLeftoverTemporaryFilesAreNeverTakenAsBooks) 
 
 #ifndef _WIN32
 
-// Runs the CLI as nobody when the tests run as root.
-testsupport::ProcessResult RunAsNobody(std::vector<std::string> args, const std::string& scratch) {
-  if (::geteuid() == 0) {
-    const std::vector<std::string> drop = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-    args.insert(args.begin(), drop.begin(), drop.end());
-  }
-  return testsupport::RunProcess(args, scratch);
-}
-
 struct stat StatOf(const std::string& path) {
   struct stat info {};
   EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
@@ -181,7 +175,7 @@ TEST_F(FilesTest, ReplacedTextKeepsItsModeAndOwnerAndANewTextTakesTheUmask) {
 
 // A user who may not give the file its owner still replaces it, with its mode.
 TEST_F(FilesTest, ReplacedTextOfAnotherOwnerKeepsItsModeAsAUser) {
-  if (::geteuid() == 0 && !Exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv to drop root";
+  if (!CanRunAsUser()) GTEST_SKIP() << "needs setpriv to drop root";
   const std::string folder = InDir("shared");
   const std::string book = WriteBook(Join(folder, "b.ebk"), "甲");
   const std::string text = Join(folder, "b.txt");
@@ -191,7 +185,7 @@ TEST_F(FilesTest, ReplacedTextOfAnotherOwnerKeepsItsModeAsAUser) {
   ASSERT_EQ(::chmod(book.c_str(), 0644), 0);
   ASSERT_EQ(::chmod(text.c_str(), 0604), 0);
 
-  const auto run = RunAsNobody({Cli(), book}, dir_.path());
+  const auto run = RunAsUser({Cli(), book}, dir_.path());
 
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ReadBytes(text), Utf16Text("甲"));

@@ -1,6 +1,9 @@
 // -r on a real library: books in subfolders among covers, notes and old texts, links, a FIFO,
 // books of one name and damaged books; texts beside the books or gathered into one folder.
 #include "tests/cli/cli_fixture.h"
+#ifndef _WIN32
+#include "tests/cli/run_as_user_posix.h"
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -221,7 +224,7 @@ TEST_F(LibraryTest, FollowLinksEntersLinkedFoldersOnceAndEndsOnLoops) {
 class AsUserTest : public LibraryTest {
 protected:
   void SetUp() override {
-    if (::geteuid() == 0 && !Exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv to drop root";
+    if (!CanRunAsUser()) GTEST_SKIP() << "needs setpriv to drop root";
     LibraryTest::SetUp();
     // The user needs to reach and write the library; the tests' own folder is root's.
     std::filesystem::permissions(std::filesystem::path(dir_.path()), std::filesystem::perms::all,
@@ -237,11 +240,7 @@ protected:
 
   testsupport::ProcessResult RunAsUser(std::vector<std::string> args) const {
     args.insert(args.begin(), Cli());
-    if (::geteuid() == 0) {
-      const std::vector<std::string> drop = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-      args.insert(args.begin(), drop.begin(), drop.end());
-    }
-    return testsupport::RunProcess(args, InDir(""));
+    return ::RunAsUser(args, InDir(""));
   }
 
   // A folder the user can enter but neither list nor write into.

@@ -1,6 +1,10 @@
 // The ways of naming books and targets, and what each run prints.
 #include "tests/cli/cli_fixture.h"
 
+#ifndef _WIN32
+#include "tests/cli/run_on_terminal_posix.h"
+#endif
+
 namespace {
 
 
@@ -175,14 +179,11 @@ TEST_F(CliTest, NoProgressLineWhenStandardErrorIsNotATerminal) {
 namespace {
 
 TEST_F(CliTest, ProgressLineIsRewrittenInPlaceOnATerminal) {
-  const std::string script = "/usr/bin/script";  // util-linux: runs a command on a pseudo-terminal
-  if (!Exists(script)) GTEST_SKIP() << "needs " << script;
+  if (!Exists(kTerminalScript)) GTEST_SKIP() << "needs " << kTerminalScript;
   const std::string a = WriteBook(InDir("a.ebk"), "甲");
   const std::string b = WriteBook(InDir("乙.ebk"), "乙");
 
-  std::string command;
-  for (const std::string& word : {Cli(), std::string("-j1"), a, b}) command.append(" '").append(word).append("'");
-  const auto run = testsupport::RunProcess({script, "-qec", command, "/dev/null"}, InDir(""));
+  const auto run = RunOnTerminal({Cli(), "-j1", a, b}, InDir(""));
 
   EXPECT_EQ(run.exitCode, 0);
   // The line counts finished books.

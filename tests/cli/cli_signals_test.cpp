@@ -2,6 +2,8 @@
 // temporary file stays, every text that exists is whole, and one line says how far the run got.
 #include "tests/cli/cli_fixture.h"
 #include "jobs/temporary_target.h"
+#include "tests/cli/large_book.h"
+#include "tests/cli/linked_library.h"
 #ifdef __linux__
 #include "tests/cli/open_gate_linux.h"
 #else
@@ -93,13 +95,9 @@ protected:
 // than were in place; and with -v the texts in place whose lines had not come out yet went unnamed.
 TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatus) {
   // One large book named many times: each copy gets a text of its own, so the run lasts.
-  std::string text;
-  while (text.size() < 4 * 1024 * 1024) text += testsupport::SampleChineseText();
-  const std::string utf16 = testsupport::Utf16Le(text);
-  testsupport::BookSpec recipe;
-  recipe.blocks = testsupport::SplitBlocks(utf16);
-  recipe.compressionLevel = 1;
-  const std::string book = WriteBookSpec(Join(InDir("lib"), "big.ebk"), recipe);
+  const LargeBook large = LargeBookOf(4 * 1024 * 1024);
+  const std::string& utf16 = large.utf16;
+  const std::string book = WriteBookSpec(Join(InDir("lib"), "big.ebk"), large.recipe);
 
   struct Case {
     int signalNumber;
@@ -206,20 +204,11 @@ TEST_F(SignalTest, InterruptRemovesEveryTemporaryFileAndExitsWithTheSignalsStatu
 // was free were unnamed while written, so no temporary name is left behind, and every text in place
 // is whole.
 TEST_F(SignalTest, KilledRunLeavesNoTemporaryNameWhereTheTextsNamesWereFree) {
-  std::string text;
-  while (text.size() < 2 * 1024 * 1024) text += testsupport::SampleChineseText();
-  const std::string utf16 = testsupport::Utf16Le(text);
-  testsupport::BookSpec recipe;
-  recipe.blocks = testsupport::SplitBlocks(utf16);
-  recipe.compressionLevel = 1;
-  const std::string book = WriteBookSpec(InDir("big.ebk"), recipe);
-  std::vector<std::filesystem::path> folders;
-  for (const char* name : {"f0", "f1", "f2", "f3", "f4", "f5"}) {
-    folders.push_back(std::filesystem::path(InDir("lib")) / name);
-    std::filesystem::create_directories(folders.back());
-    for (const char* b : {"b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9"})
-      std::filesystem::create_hard_link(book, folders.back() / (std::string(b) + ".ebk"));
-  }
+  const LargeBook large = LargeBookOf(2 * 1024 * 1024);
+  const std::string& utf16 = large.utf16;
+  const std::string book = WriteBookSpec(InDir("big.ebk"), large.recipe);
+  const std::vector<std::string> folders = LinkedLibrary(InDir("lib"), book);
+  ASSERT_FALSE(folders.empty()) << "the library of links could not be made";
 
   std::optional<OpenGate> gate;
   HoldBack(gate, book, 4);
@@ -228,7 +217,7 @@ TEST_F(SignalTest, KilledRunLeavesNoTemporaryNameWhereTheTextsNamesWereFree) {
   ASSERT_GT(pid, 0);
   const auto inPlace = [&] {
     std::size_t texts = 0;
-    for (const std::filesystem::path& folder : folders) texts += CountTexts(folder.string());
+    for (const std::string& folder : folders) texts += CountTexts(folder);
     return texts;
   };
   ASSERT_TRUE(WaitUntil(pid, [&] { return inPlace() >= 4 && gate->Held() >= 4; }))

@@ -1,6 +1,9 @@
 // Where -o sends texts: into an existing folder with one book, into a folder it makes, and what a
 // folder that cannot be made or a file where a folder is wanted does to the run.
 #include "tests/cli/cli_fixture.h"
+#ifndef _WIN32
+#include "tests/cli/run_as_user_posix.h"
+#endif
 
 #include <filesystem>
 
@@ -85,7 +88,7 @@ TEST_F(CliTest, SyncWritesTheSameTextsInEveryMode) {
 class TargetsAsUserTest : public CliTest {
 protected:
   void SetUp() override {
-    if (::geteuid() == 0 && !Exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv to drop root";
+    if (!CanRunAsUser()) GTEST_SKIP() << "needs setpriv to drop root";
   }
 
   // Everything in the test folder so far becomes the user's to read and write.
@@ -98,11 +101,7 @@ protected:
 
   testsupport::ProcessResult RunAsUser(std::vector<std::string> args) const {
     args.insert(args.begin(), Cli());
-    if (::geteuid() == 0) {
-      const std::vector<std::string> drop = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-      args.insert(args.begin(), drop.begin(), drop.end());
-    }
-    return testsupport::RunProcess(args, InDir(""));
+    return ::RunAsUser(args, InDir(""));
   }
 };
 

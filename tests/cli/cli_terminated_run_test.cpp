@@ -9,6 +9,8 @@
 #include <windows.h>
 
 #include "base/folder_enumeration.h"
+#include "tests/cli/large_book.h"
+#include "tests/cli/linked_library.h"
 #include "tests/support/killable_process_win.h"
 
 namespace {
@@ -31,24 +33,14 @@ Seen Look(const std::vector<std::string>& folders) {
 }
 
 TEST_F(CliTest, TerminatedRunLeavesNoTemporaryFileAndOnlyWholeTexts) {
-  std::string text;
-  while (text.size() < 2 * 1024 * 1024) text += testsupport::SampleChineseText();
-  const std::string utf16 = testsupport::Utf16Le(text);
-  testsupport::BookSpec recipe;
-  recipe.blocks = testsupport::SplitBlocks(utf16);
-  recipe.compressionLevel = 1;
-  const std::string book = WriteBookSpec(InDir("big.ebk"), recipe);
-  std::vector<std::string> folders;
-  for (const char* name : {"f0", "f1", "f2", "f3", "f4", "f5"}) {
-    folders.push_back(Join(InDir("lib"), name));
-    ASSERT_TRUE(MakeDirectories(folders.back()));
-    for (const char* b : {"b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9"}) {
-      ASSERT_TRUE(CreateHardLinkA(Join(folders.back(), std::string(b) + ".ebk").c_str(), book.c_str(), nullptr));
-    }
-    // An older text, which the run's text replaces by a rename: its temporary file has a name from
-    // the start, on every platform.
-    WriteBytes(Join(folders.back(), "b9.txt"), "older text");
-  }
+  const LargeBook large = LargeBookOf(2 * 1024 * 1024);
+  const std::string& utf16 = large.utf16;
+  const std::string book = WriteBookSpec(InDir("big.ebk"), large.recipe);
+  const std::vector<std::string> folders = LinkedLibrary(InDir("lib"), book);
+  ASSERT_FALSE(folders.empty()) << "the library of links could not be made, error " << GetLastError();
+  // An older text in each folder, which the run's text replaces by a rename: its temporary file has
+  // a name from the start, on every platform.
+  for (const std::string& folder : folders) WriteBytes(Join(folder, "b9.txt"), "older text");
 
   testsupport::KillableProcess run({Cli(), "-q", "-j", "4", "-r", InDir("lib")});
   ASSERT_TRUE(run.Started()) << "error " << GetLastError();

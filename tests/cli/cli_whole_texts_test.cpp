@@ -1,20 +1,12 @@
 // Nothing half-written: a text appears only whole, an older text survives a failing book, no
 // temporary file outlives the run, and --skip-existing resumes a run safely.
 #include "tests/cli/cli_fixture.h"
+#include "tests/support/half_damaged_book.h"
 
 #include <algorithm>
 #include <filesystem>
 
 namespace {
-
-std::string BookWithDamagedSecondBlock() {
-  testsupport::BookSpec recipe;
-  recipe.blocks = {testsupport::Utf16Le("学而"), testsupport::Utf16Le("时习")};
-  std::string bytes = testsupport::BuildBook(recipe);
-  const auto blocks = testsupport::LocateBlocks(bytes);
-  bytes[blocks[1].filePosition + blocks[1].packedSize - 1] ^= 0x55;
-  return bytes;
-}
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
@@ -27,7 +19,7 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
 
 TEST_F(CliTest, FailingBookLeavesNoPartialTextAndAnOlderTextUntouched) {
   const std::string book = InDir("half.ebk");
-  WriteBytes(book, BookWithDamagedSecondBlock());
+  WriteBytes(book, testsupport::HalfDamagedBook());
   for (const char* encoding : {"utf-16le", "utf-8"}) {
     for (const bool olderText : {false, true}) {
       SCOPED_TRACE(std::string(encoding) + (olderText ? ", older text" : ", no text yet"));

@@ -17,31 +17,20 @@
 #include "base/path_rules.h"
 #include "jobs/temporary_target.h"
 #include "tests/jobs/desktop_jobs.h"
+#include "tests/jobs/killed_run_books.h"
 #include "tests/jobs/native_files.h"
 #include "tests/support/ebk2_builder.h"
 
 namespace {
 
-constexpr int kBooks = 30;
-constexpr std::size_t kHeld = 10;  // the book the child is killed in
-constexpr unsigned kWorkers = 6;
-
-std::string Name(int i) {
-  std::string name = "k";
-  name += std::to_string(100 + i);
-  return name;
-}
-
-std::size_t TemporaryFilesIn(const std::string& folder) {
-  std::size_t count = 0;
-  for (const std::string& name : NamesIn(folder)) count += HasTemporaryNameForm(name) ? 1 : 0;
-  return count;
-}
+using killedrun::kHeld;
+using killedrun::kWorkers;
+using killedrun::Name;
 
 // Texts the process holds in flight in folder: files under a temporary name, and, where a text's name
 // was free, unnamed files (which the system shows as "FOLDER/#INODE (deleted)" among its descriptors).
 std::size_t TextsInFlight(pid_t pid, const std::string& folder) {
-  std::size_t count = TemporaryFilesIn(folder);
+  std::size_t count = killedrun::TemporaryFilesIn(folder);
 #ifdef __linux__
   const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
   const std::string unnamed = folder + "/#";
@@ -75,13 +64,8 @@ private:
 
 TEST(DesktopKilledRun, KilledWhileLaterBooksWaitForTheirTurnShowsNoTextFromTheBookUnderWayOn) {
   testsupport::TempDir dir;
-  std::vector<std::string> picked;
-  for (int i = 0; i < kBooks; ++i) {
-    picked.push_back(JoinPath(dir.path(), Name(i) + ".ebk2"));
-    nativefiles::Write(picked.back(), nativefiles::BookOf("书" + Name(i)));
-  }
-  const std::string olderLater = JoinPath(dir.path(), Name(kHeld + 2) + ".txt");
-  nativefiles::Write(olderLater, "older text");
+  const killedrun::KilledRunBooks books(dir.path());
+  std::vector<std::string> picked = books.Books();
 
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
@@ -91,7 +75,7 @@ TEST(DesktopKilledRun, KilledWhileLaterBooksWaitForTheirTurnShowsNoTextFromTheBo
     close(fds[0]);
     HoldingSink sink(fds[1]);
     sink.workers = kWorkers;
-    ConvertPick(kBooks, picked, "", "", sink);
+    ConvertPick(killedrun::kBooks, picked, "", "", sink);
     _exit(0);  // never reached: the held book never ends
   }
   close(fds[1]);
@@ -100,12 +84,7 @@ TEST(DesktopKilledRun, KilledWhileLaterBooksWaitForTheirTurnShowsNoTextFromTheBo
   close(fds[0]);
   // The books before the held one, some still under way when it started, go in place; the books after
   // it are made while it is held and wait, whole, for its turn.
-  auto settled = [&] {
-    for (std::size_t i = 0; i < kHeld; ++i) {
-      if (!nativefiles::Exists(JoinPath(dir.path(), Name(static_cast<int>(i)) + ".txt"))) return false;
-    }
-    return TextsInFlight(child, dir.path()) >= kWorkers - 1;
-  };
+  auto settled = [&] { return books.TextsBeforeTheHeldBookInPlace() && TextsInFlight(child, dir.path()) >= kWorkers - 1; };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (reached && !settled() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -116,14 +95,12 @@ TEST(DesktopKilledRun, KilledWhileLaterBooksWaitForTheirTurnShowsNoTextFromTheBo
   ASSERT_TRUE(reached) << "the run never reached book " << kHeld;
   EXPECT_EQ(waiting, kWorkers - 1) << "later books were not waiting for their turn";
 
-  for (int i = 0; i < kBooks; ++i) {
-    const std::string text = JoinPath(dir.path(), Name(i) + ".txt");
-    if (i < static_cast<int>(kHeld)) {
-      EXPECT_EQ(nativefiles::Read(text), nativefiles::TextFileOf("书" + Name(i))) << Name(i);
-    } else if (text == olderLater) {
-      EXPECT_EQ(nativefiles::Read(text), "older text");
+  // The books before the held one whole, the older text as it was, no other text.
+  for (int i = 0; i < killedrun::kBooks; ++i) {
+    if (const auto expected = books.TextAfterTheKill(i)) {
+      EXPECT_EQ(nativefiles::Read(books.TextOf(i)), *expected) << Name(i);
     } else {
-      EXPECT_FALSE(nativefiles::Exists(text)) << Name(i) << " appeared after the book under way";
+      EXPECT_FALSE(nativefiles::Exists(books.TextOf(i))) << Name(i) << " appeared after the book under way";
     }
   }
   // Books, the texts before the held book, the older text; a temporary file under a hidden name only

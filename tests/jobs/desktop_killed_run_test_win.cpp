@@ -13,6 +13,7 @@
 #include "base/path_rules.h"
 #include "jobs/temporary_target.h"
 #include "tests/jobs/desktop_jobs.h"
+#include "tests/jobs/killed_run_books.h"
 #include "tests/jobs/native_files.h"
 #include "tests/support/built_program.h"
 #include "tests/support/ebk2_builder.h"
@@ -20,21 +21,10 @@
 
 namespace {
 
-constexpr int kBooks = 30;
-constexpr std::size_t kHeld = 10;  // the book the run is killed in
-constexpr unsigned kWorkers = 6;
-
-std::string Name(int i) {
-  std::string name = "k";
-  name += std::to_string(100 + i);
-  return name;
-}
-
-std::size_t TemporaryFilesIn(const std::string& folder) {
-  std::size_t count = 0;
-  for (const std::string& name : NamesIn(folder)) count += HasTemporaryNameForm(name) ? 1 : 0;
-  return count;
-}
+using killedrun::kHeld;
+using killedrun::kWorkers;
+using killedrun::Name;
+using killedrun::TemporaryFilesIn;
 
 template <typename Condition>
 bool Within(DWORD ms, Condition condition) {
@@ -50,12 +40,8 @@ TEST(DesktopKilledRun, KilledWhileLaterBooksWaitForTheirTurnLeavesNoTemporaryFil
   const std::string signal = JoinPath(dir.path(), "held");
   std::vector<std::string> args = {testsupport::BuiltProgramPath(PAGEWISP_DESKTOP_JOB_RUNNER), "held",
                                    std::to_string(kHeld), std::to_string(kWorkers), signal};
-  for (int i = 0; i < kBooks; ++i) {
-    args.push_back(JoinPath(dir.path(), Name(i) + ".ebk2"));
-    nativefiles::Write(args.back(), nativefiles::BookOf("书" + Name(i)));
-  }
-  const std::string olderLater = JoinPath(dir.path(), Name(kHeld + 2) + ".txt");
-  nativefiles::Write(olderLater, "older text");
+  const killedrun::KilledRunBooks books(dir.path());
+  args.insert(args.end(), books.Books().begin(), books.Books().end());
 
   testsupport::KillableProcess run(args);
   ASSERT_TRUE(run.Started()) << "error " << GetLastError();
@@ -63,25 +49,18 @@ TEST(DesktopKilledRun, KilledWhileLaterBooksWaitForTheirTurnLeavesNoTemporaryFil
                        nativefiles::Exists(signal);
   // The books before the held one go in place; the books after it are made while it is held and
   // wait, whole and open, for its turn.
-  Within(20000, [&] {
-    for (std::size_t i = 0; i < kHeld; ++i) {
-      if (!nativefiles::Exists(JoinPath(dir.path(), Name(static_cast<int>(i)) + ".txt"))) return false;
-    }
-    return TemporaryFilesIn(dir.path()) >= kWorkers - 1;
-  });
+  Within(20000, [&] { return books.TextsBeforeTheHeldBookInPlace() && TemporaryFilesIn(dir.path()) >= kWorkers - 1; });
   const std::size_t waiting = TemporaryFilesIn(dir.path());
   ASSERT_TRUE(run.Kill()) << "the run ended before it was killed";
   ASSERT_TRUE(reached) << "the run never reached book " << kHeld;
   EXPECT_EQ(waiting, kWorkers - 1) << "later books were not waiting for their turn";
 
-  for (int i = 0; i < kBooks; ++i) {
-    const std::string text = JoinPath(dir.path(), Name(i) + ".txt");
-    if (i < static_cast<int>(kHeld)) {
-      EXPECT_EQ(nativefiles::Read(text), nativefiles::TextFileOf("书" + Name(i))) << Name(i);
-    } else if (text == olderLater) {
-      EXPECT_EQ(nativefiles::Read(text), "older text");
+  // The books before the held one whole, the older text as it was, no other text.
+  for (int i = 0; i < killedrun::kBooks; ++i) {
+    if (const auto expected = books.TextAfterTheKill(i)) {
+      EXPECT_EQ(nativefiles::Read(books.TextOf(i)), *expected) << Name(i);
     } else {
-      EXPECT_FALSE(nativefiles::Exists(text)) << Name(i) << " appeared after the book under way";
+      EXPECT_FALSE(nativefiles::Exists(books.TextOf(i))) << Name(i) << " appeared after the book under way";
     }
   }
   // The system removed every temporary file with the process that held it.

@@ -9,6 +9,7 @@
 #include "tests/jobs/native_files.h"
 #include "tests/support/byte_order_marks.h"
 #include "tests/support/ebk2_builder.h"
+#include "tests/support/half_damaged_book.h"
 #include "tests/ui/ui_harness_win.h"
 #include "ui/converter_dlg.h"
 #include "ui/framework/app_win.h"
@@ -20,16 +21,6 @@ using uitest::Ansi;
 using uitest::Click;
 
 const std::string kFailed = "Pagewisp转换工具 - 文件转换失败!";
-
-// Two blocks, 学而 and 时习; the second fails its checksum.
-std::string DamagedBook() {
-  testsupport::BookSpec recipe;
-  recipe.blocks = {testsupport::Utf16Le("学而"), testsupport::Utf16Le("时习")};
-  std::string bytes = testsupport::BuildBook(recipe);
-  const auto blocks = testsupport::LocateBlocks(bytes);
-  bytes[blocks[1].filePosition + blocks[1].packedSize - 1] ^= 0x55;
-  return bytes;
-}
 
 class FailedBookAtTheWindow : public uitest::DialogTest<> {
 protected:
@@ -56,7 +47,7 @@ TEST_F(FailedBookAtTheWindow, PickOfTwoKeepsAnOlderTextAndWhereNoneStoodTheBlock
     const std::string damaged = dir / Ansi("坏.ebk2");
     const std::string damagedText = dir / Ansi("坏.txt");
     nativefiles::Write(good, nativefiles::BookOf("甲"));
-    nativefiles::Write(damaged, DamagedBook());
+    nativefiles::Write(damaged, testsupport::HalfDamagedBook());
     DeleteFileA(damagedText.c_str());
     if (olderText) nativefiles::Write(damagedText, "older text");
     files.answers.push_back(std::vector<std::string>{good, damaged});
@@ -75,7 +66,7 @@ TEST_F(FailedBookAtTheWindow, DirectoryModeKeepsAnOlderTextAndWhereNoneStoodTheB
   const std::string out = dir / "out";
   nativefiles::MakeFolder(source);
   nativefiles::MakeFolder(out);
-  nativefiles::Write(source + "\\" + Ansi("坏.ebk2"), DamagedBook());
+  nativefiles::Write(source + "\\" + Ansi("坏.ebk2"), testsupport::HalfDamagedBook());
   Click(hwnd, IDC_BY_DIRECTORY);
   for (const bool olderText : {true, false}) {
     SCOPED_TRACE(olderText ? "an older text" : "no text yet");
