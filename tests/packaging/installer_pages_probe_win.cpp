@@ -18,26 +18,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/dialog_by_caption_win.h"
+
 namespace {
 
 const wchar_t kTitle[] = L"Pagewisp转换工具";
 
 // The installer's frame: a dialog with the title in its caption and a Next button (id 1).
 HWND Installer() {
-  HWND found = nullptr;
-  EnumWindows(
-      [](HWND window, LPARAM context) -> BOOL {
-        wchar_t kind[16] = {}, caption[128] = {};
-        GetClassNameW(window, kind, 16);
-        GetWindowTextW(window, caption, 128);
-        if (std::wcscmp(kind, L"#32770") != 0 || std::wcsncmp(caption, kTitle, std::wcslen(kTitle)) != 0 ||
-            !IsWindowVisible(window) || !GetDlgItem(window, 1) || !GetDlgItem(window, 1035))
-          return TRUE;
-        *reinterpret_cast<HWND*>(context) = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
+  return testsupport::DialogCaptionedFrom(kTitle, [](HWND window) {
+    return IsWindowVisible(window) && GetDlgItem(window, 1) && GetDlgItem(window, 1035);
+  });
 }
 
 HWND WaitForInstaller() {

@@ -7,26 +7,14 @@
 #include <cwchar>
 #include <string>
 
+#include "tests/support/dialog_by_caption_win.h"
 #include "ui/resource.h"
 
 namespace {
 
 const wchar_t kTitle[] = L"Pagewisp转换工具";
 
-HWND MainWindow() {
-  HWND found = nullptr;
-  EnumWindows(
-      [](HWND window, LPARAM context) -> BOOL {
-        wchar_t kind[16] = {}, caption[128] = {};
-        GetClassNameW(window, kind, 16);
-        GetWindowTextW(window, caption, 128);
-        if (std::wcscmp(kind, L"#32770") != 0 || std::wcsncmp(caption, kTitle, std::wcslen(kTitle)) != 0) return TRUE;
-        *reinterpret_cast<HWND*>(context) = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+HWND MainWindow() { return testsupport::DialogCaptionedFrom(kTitle); }
 
 std::string FieldText(HWND dialog, int id) {
   wchar_t text[1024] = {};

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/dialog_by_caption_win.h"
 #include "ui/resource.h"
 
 namespace {
@@ -32,20 +33,7 @@ namespace {
 const wchar_t kTitle[] = L"Pagewisp转换工具";
 
 // Found by the start of its caption: a run or its end adds to it.
-HWND MainWindow() {
-  HWND found = nullptr;
-  EnumWindows(
-      [](HWND window, LPARAM context) -> BOOL {
-        wchar_t kind[16] = {}, caption[128] = {};
-        GetClassNameW(window, kind, 16);
-        GetWindowTextW(window, caption, 128);
-        if (std::wcscmp(kind, L"#32770") != 0 || std::wcsncmp(caption, kTitle, std::wcslen(kTitle)) != 0) return TRUE;
-        *reinterpret_cast<HWND*>(context) = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+HWND MainWindow() { return testsupport::DialogCaptionedFrom(kTitle); }
 
 HWND AboutBox() { return FindWindowW(L"#32770", L"关于 Pagewisp"); }
 
@@ -98,14 +86,16 @@ int TimedConvert(HWND main) {
     Sleep(1);
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  // The rate between the samples nearest to the quarter marks.
+  // The rate between the samples nearest to the quarter marks, taken outside them: a quarter may pass
+  // between two samples of the caption.
   auto rate = [&](long from, long to) {
     const std::pair<double, long>* a = nullptr;
     const std::pair<double, long>* b = nullptr;
     for (const auto& sample : counts) {
-      if (!a && sample.second >= from) a = &sample;
-      if (sample.second <= to) b = &sample;
+      if (!a || sample.second <= from) a = &sample;
+      if (!b && sample.second >= to) b = &sample;
     }
+    if (!b && !counts.empty()) b = &counts.back();
     if (!a || !b || b->first <= a->first) return 0.0;
     return (b->second - a->second) / (b->first - a->first);
   };
