@@ -24,6 +24,7 @@ private:
 class OwnedFont {
 public:
   explicit OwnedFont(const LOGFONTW& font) : m_font(CreateFontIndirectW(&font)) {}
+  explicit OwnedFont(HFONT font) : m_font(font) {}  // takes it over
   ~OwnedFont() {
     if (m_font) DeleteObject(m_font);
   }

@@ -258,10 +258,8 @@ HFONT ReadableFonts::FontLike(HFONT font, std::wstring_view text, bool names) {
   like.lfCharSet = DEFAULT_CHARSET;
   OwnedFont made(like);
   if (!made.Get()) return nullptr;
-  if (names && CrampsNames(made.Get())) {
-    like.lfHeight = -kSmallestNamePixels;
-    like.lfWidth = 0;
-    OwnedFont larger(like);
+  if (names) {
+    const OwnedFont larger(FontForNames(made.Get()));
     if (larger.Get()) return FontLike(larger.Get(), text, names);
   }
   m_fonts.push_back(made.Release());
